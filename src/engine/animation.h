@@ -1,0 +1,111 @@
+#pragma once
+// Keyframe clips on child paths and the two ways to play them.
+//
+// Clip file (clips/<path>.json):
+//   { "name": "mg4recoil", "length": 0.12, "loop": false,
+//     "tracks": [ { "path": "body", "property": "position" | "rotation" | "scale" | "shown" | "sprite",
+//                   "keys": [ { "t": 0, "v": [x, y] | degrees | true | "sprite/path" }, ... ] } ] }
+// "" is the animated object itself. position/scale keys take 2 or 3 numbers; rotation is degrees
+// about z; shown and sprite are steps (no blend).
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/assets.h"
+#include "engine/scene.h"
+
+namespace engine {
+
+struct AnimKey {
+  float t = 0.0f;
+  glm::vec3 v{0.0f};     // position, scale (x, y, z), rotation (x = degrees)
+  bool flag = false;     // shown
+  std::string sprite;    // sprite swap
+};
+struct AnimTrack {
+  std::string path;
+  enum class Property { position, rotation, scale, shown, sprite } property = Property::position;
+  std::vector<AnimKey> keys;
+};
+struct AnimClip {
+  std::string name;
+  float length = 0.0f;
+  bool loop = false;
+  std::vector<AnimTrack> tracks;
+};
+
+// The animation player: clips by name on an object.
+class AnimationPlayer : public Component {
+ public:
+  AnimationPlayer();
+  std::vector<AnimClipPtr> clips;  // designer-set; looked up by clip name
+  std::string play_on_start;       // a clip played when the object is created, "" none
+
+  bool has(std::string_view clip) const;
+  void play(std::string_view clip);  // plays from where the clip stands (restarts if it ended)
+  void cross_fade(std::string_view clip, float fade_seconds = 0.3f);
+  void stop();
+  void stop(std::string_view clip);
+  bool is_playing() const;
+  bool is_playing(std::string_view clip) const;
+  // Per-clip state, as the game logic sets it before playing.
+  void set_speed(std::string_view clip, float speed);
+  float speed(std::string_view clip) const;
+  void set_normalized_time(std::string_view clip, float t);
+  float normalized_time(std::string_view clip) const;
+  float weight(std::string_view clip) const;  // current blend weight 0..1
+  // Evaluates now (the World does it every frame after the frame steps).
+  void sample();
+  void on_engine_step(float game_dt, float real_dt) override;
+
+ private:
+  struct State {
+    AnimClipPtr clip;
+    float time = 0.0f, speed = 1.0f, weight = 0.0f, target = 0.0f, fade_rate = 0.0f;
+    bool playing = false;
+  };
+  State* state(std::string_view clip);
+  const State* state(std::string_view clip) const;
+  std::map<std::string, State, std::less<>> states_;
+};
+
+// The state machine: named states (each a clip), bool parameters with transitions, a speed.
+//   states: [{ "name": "idle", "clip": "clips/x", "loop": true }],
+//   transitions: [{ "from": "idle" | "*", "to": "open", "when": "Open", "value": true }]
+class AnimStateMachine : public Component {
+ public:
+  AnimStateMachine();
+  struct StateDef {
+    std::string name;
+    AnimClipPtr clip;
+    bool loop = false;
+  };
+  struct Transition {
+    std::string from, to, parameter;
+    bool value = true;
+  };
+  std::vector<StateDef> states;
+  std::vector<Transition> transitions;
+  std::string start_state;
+  float speed = 1.0f;
+  bool enabled = true;
+
+  void set_bool(std::string_view parameter, bool value);
+  bool get_bool(std::string_view parameter) const;
+  void play(std::string_view state, float normalized_time = 0.0f);
+  const std::string& current() const { return current_; }
+  float normalized_time() const;
+  void on_create() override;
+  void on_engine_step(float game_dt, float real_dt) override;
+
+ private:
+  std::map<std::string, bool, std::less<>> params_;
+  std::string current_;
+  float time_ = 0.0f;
+};
+
+// Applies one clip at a time position to an object tree with a weight (shared by both players).
+void apply_clip(GameObject& root, const AnimClip& clip, float seconds, float weight);
+
+}  // namespace engine

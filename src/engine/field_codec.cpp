@@ -1,0 +1,94 @@
+#include "engine/field_codec.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/templates.h"
+#include "engine/world.h"
+
+namespace engine {
+
+GameObject* LoadContext::resolve(const std::string& path) const {
+  if (root) return root->find_path(path);
+  std::string_view p = path;
+  size_t slash = p.find('/');
+  std::string_view first = p.substr(0, slash);
+  for (auto* r : scene_roots)
+    if (r->name() == first)
+      return slash == std::string_view::npos ? r : r->find_path(p.substr(slash + 1));
+  return nullptr;
+}
+
+std::string show_float(float v) {
+  if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e9f) return std::to_string(long(v));
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.6g", double(v));
+  return buf;
+}
+
+bool parse_bool_text(const std::string& text, bool& out) {
+  size_t a = text.find_first_not_of(" \t\r\n"), b = text.find_last_not_of(" \t\r\n");
+  if (a == std::string::npos) return false;
+  std::string t = text.substr(a, b - a + 1);
+  for (auto& ch : t) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+  if (t == "true") return out = true, true;
+  if (t == "false") return out = false, true;
+  return false;
+}
+
+template <int N>
+bool VecCodec<N>::load(V& f, const nlohmann::json& j, LoadContext&, std::string& err) {
+  if constexpr (N == 4) {
+    if (j.is_string()) {
+      std::string s = j.get<std::string>();
+      unsigned r = 0, g = 0, b = 0, a = 255;
+      int n = 0;
+      if (s.size() == 7 && std::sscanf(s.c_str(), "#%2x%2x%2x%n", &r, &g, &b, &n) == 3 && n == 7) {
+      } else if (s.size() == 9 && std::sscanf(s.c_str(), "#%2x%2x%2x%2x%n", &r, &g, &b, &a, &n) == 4 && n == 9) {
+      } else {
+        return err = "expected a colour \"#rrggbb\" or \"#rrggbbaa\"", false;
+      }
+      f = V(r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f);
+      return true;
+    }
+  }
+  if (!j.is_array() || j.size() < 2 || j.size() > size_t(N))
+    return err = "expected a list of " + std::to_string(N == 2 ? 2 : 2) + " to " + std::to_string(N) + " numbers", false;
+  V v(0.0f);
+  if constexpr (N == 4) v.w = 1.0f;
+  for (size_t i = 0; i < j.size(); ++i) {
+    if (!j[i].is_number()) return err = "expected numbers", false;
+    v[int(i)] = j[i].get<float>();
+  }
+  f = v;
+  return true;
+}
+
+template <int N> std::string VecCodec<N>::show(const V& v) {
+  std::string s = "(";
+  for (int i = 0; i < N; ++i) s += (i ? ", " : "") + show_float(v[i]);
+  return s + ")";
+}
+
+template struct VecCodec<2>;
+template struct VecCodec<3>;
+template struct VecCodec<4>;
+
+bool ResourceCodecBase::path_of(const nlohmann::json& j, std::string& path, std::string& err) {
+  if (!j.is_string()) return err = "expected a resource path", false;
+  path = j.get<std::string>();
+  return true;
+}
+
+bool FieldCodec<TemplatePtr>::load(TemplatePtr& f, const nlohmann::json& j, LoadContext& ctx, std::string& err) {
+  if (j.is_null()) return f = nullptr, true;
+  std::string path;
+  if (!path_of(j, path, err)) return false;
+  f = ctx.assets.object_template(path);
+  if (!f) return err = "no template \"" + path + "\"", false;
+  return true;
+}
+
+std::string FieldCodec<TemplatePtr>::show(const TemplatePtr& v) { return v ? v->path : "null"; }
+
+}  // namespace engine

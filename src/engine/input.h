@@ -1,0 +1,63 @@
+#pragma once
+// Input as the game logic sees it: screen pixels with the origin at the bottom-left, y up.
+// The platform (or the script runner) feeds raw state; begin_frame() turns it into edges.
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace engine {
+
+enum class TouchPhase { began, moved, stationary, ended, canceled };
+
+struct Touch {
+  int id = 0;
+  glm::vec2 position{0.0f};
+  glm::vec2 delta{0.0f};
+  TouchPhase phase = TouchPhase::began;
+};
+
+class Input {
+ public:
+  // Fed by the platform between frames.
+  void set_pointer(glm::vec2 position) { raw_pointer_ = position; }
+  void set_primary(bool down) { raw_primary_ = down; }  // mouse button or first finger
+  void add_scroll(float amount) { raw_scroll_ += amount; }
+  void press_back() { raw_back_ = true; }
+  void set_key(std::string_view key, bool down);  // "space", "r", "m", ...
+  // Real touch screens: the platform's fingers replace the pointer-made touch.
+  void set_fingers(std::vector<Touch> fingers) { fingers_ = std::move(fingers); has_fingers_ = true; }
+
+  // Called by the World at the start of each frame.
+  void begin_frame();
+
+  glm::vec2 pointer() const { return pointer_; }
+  glm::vec2 pointer_delta() const { return pointer_ - prev_pointer_; }
+  // "Fire1": the primary pointer button (a finger on a phone).
+  bool button(std::string_view name = "Fire1") const;
+  bool button_down(std::string_view name = "Fire1") const;
+  bool button_up(std::string_view name = "Fire1") const;
+  float axis(std::string_view name) const;  // "Mouse ScrollWheel"
+  bool back_down() const { return back_; }
+  bool key(std::string_view key) const;
+  bool key_down(std::string_view key) const;
+  bool key_up(std::string_view key) const;
+  // The touch list: real fingers, or the pointer as touch 0 while the button is held.
+  const std::vector<Touch>& touches() const { return touches_; }
+  int touch_count() const { return int(touches_.size()); }
+
+ private:
+  glm::vec2 raw_pointer_{0.0f}, pointer_{0.0f}, prev_pointer_{0.0f};
+  bool raw_primary_ = false, primary_ = false, prev_primary_ = false;
+  float raw_scroll_ = 0.0f, scroll_ = 0.0f;
+  bool raw_back_ = false, back_ = false;
+  std::unordered_map<std::string, bool> raw_keys_;
+  std::unordered_set<std::string> keys_, prev_keys_;
+  std::vector<Touch> fingers_, touches_;
+  bool has_fingers_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,61 @@
+#include "engine/registry.h"
+
+#include "engine/log.h"
+
+namespace engine {
+
+const FieldInfo* ClassInfo::field(std::string_view n) const {
+  for (auto& f : fields)
+    if (f.name == n) return &f;
+  return nullptr;
+}
+
+const StaticFieldInfo* ClassInfo::static_field(std::string_view n) const {
+  for (auto& f : statics)
+    if (f.name == n) return &f;
+  return nullptr;
+}
+
+const OpInfo* ClassInfo::op(std::string_view n) const {
+  auto it = ops.find(n);
+  return it == ops.end() ? nullptr : &it->second;
+}
+
+Registry& Registry::instance() {
+  static Registry r;
+  return r;
+}
+
+ClassInfo& Registry::add(std::string name) {
+  auto& slot = classes_[name];
+  if (!slot) {
+    slot = std::make_unique<ClassInfo>();
+    slot->name = std::move(name);
+  }
+  return *slot;
+}
+
+const ClassInfo* Registry::find(std::string_view name) const {
+  auto it = classes_.find(name);
+  return it == classes_.end() ? nullptr : it->second.get();
+}
+
+std::vector<const ClassInfo*> Registry::all() const {
+  std::vector<const ClassInfo*> out;
+  for (auto& [n, c] : classes_) out.push_back(c.get());
+  return out;
+}
+
+const ClassInfo* unregistered_class(const char* type_name) {
+  ClassInfo& info = Registry::instance().add(std::string("unregistered:") + type_name);
+  static bool warned = false;
+  if (!warned) log_error("component type " + std::string(type_name) + " was never registered");
+  warned = true;
+  return &info;
+}
+
+void op_argument_error(const Component& c, const std::string& op, const Value& v) {
+  log_error("operation " + c.class_name() + "." + op + " cannot take the argument \"" + to_string(v) + "\"");
+}
+
+}  // namespace engine

@@ -1,0 +1,173 @@
+#pragma once
+// One registration per behaviour class: its name, how to make it, its designer-set fields, its
+// class-level fields and its operations by name. The template loader, messages, delayed calls,
+// the script runner and `print` all read the same table.
+//
+//   SALVO_CLASS(mguntrigger) {
+//     c.field("fireRate", &mguntrigger::fireRate);
+//     c.static_field("P", &mguntrigger::P);
+//     c.op("Pucaj", &mguntrigger::Pucaj);
+//   }
+#include <functional>
+#include <map>
+#include <typeinfo>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/field_codec.h"
+#include "engine/scene.h"
+#include "engine/value.h"
+
+namespace engine {
+
+struct FieldInfo {
+  std::string name;
+  std::string type;  // readable type for errors: "float", "object", "sound", ...
+  // Sets the field from data; false with a message on a wrong type or a missing resource.
+  std::function<bool(Component&, const nlohmann::json&, LoadContext&, std::string& error)> load;
+  std::function<std::string(const Component&)> show;
+};
+
+struct StaticFieldInfo {
+  std::string name;
+  std::function<std::string()> show;
+  std::function<bool(const std::string&)> assign;  // from text; false when it does not parse
+};
+
+struct OpInfo {
+  std::string name;
+  std::function<void(Component&, const Value&)> call;
+};
+
+struct ClassInfo {
+  std::string name;
+  std::function<std::unique_ptr<Component>()> make;  // null for abstract classes
+  std::vector<FieldInfo> fields;
+  std::vector<StaticFieldInfo> statics;
+  std::map<std::string, OpInfo, std::less<>> ops;
+
+  const FieldInfo* field(std::string_view n) const;
+  const StaticFieldInfo* static_field(std::string_view n) const;
+  const OpInfo* op(std::string_view n) const;
+};
+
+class Registry {
+ public:
+  static Registry& instance();
+  ClassInfo& add(std::string name);
+  const ClassInfo* find(std::string_view name) const;
+  std::vector<const ClassInfo*> all() const;
+  // The ClassInfo of a C++ type registered with SALVO_CLASS (null for unregistered types).
+  template <class T> static const ClassInfo*& of() {
+    static const ClassInfo* info = nullptr;
+    return info;
+  }
+
+ private:
+  std::map<std::string, std::unique_ptr<ClassInfo>, std::less<>> classes_;
+};
+
+// The pointer moments reachable by message.
+namespace msg {
+inline constexpr std::string_view press = "OnMouseDown";
+inline constexpr std::string_view release = "OnMouseUp";
+inline constexpr std::string_view hover = "OnMouseOver";
+inline constexpr std::string_view drag = "OnMouseDrag";
+}  // namespace msg
+
+void op_argument_error(const Component& c, const std::string& op, const Value& v);
+
+template <class T> class ClassBuilder {
+ public:
+  explicit ClassBuilder(ClassInfo& info) : info_(info) {}
+
+  template <class F> ClassBuilder& field(std::string name, F T::*member) {
+    FieldInfo f;
+    f.name = name;
+    f.type = FieldCodec<F>::type_name();
+    f.load = [member](Component& c, const nlohmann::json& j, LoadContext& ctx, std::string& err) {
+      return FieldCodec<F>::load(static_cast<T&>(c).*member, j, ctx, err);
+    };
+    f.show = [member](const Component& c) {
+      return FieldCodec<F>::show(static_cast<const T&>(c).*member);
+    };
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  template <class F> ClassBuilder& static_field(std::string name, F* var) {
+    StaticFieldInfo s;
+    s.name = name;
+    s.show = [var] { return FieldCodec<F>::show(*var); };
+    s.assign = [var](const std::string& text) { return FieldCodec<F>::parse(text, *var); };
+    info_.statics.push_back(std::move(s));
+    return *this;
+  }
+
+  ClassBuilder& op(std::string name, void (T::*fn)()) {
+    info_.ops[name] = {name, [fn](Component& c, const Value&) { (static_cast<T&>(c).*fn)(); }};
+    return *this;
+  }
+  template <class A> ClassBuilder& op(std::string name, void (T::*fn)(A)) {
+    using Arg = std::decay_t<A>;
+    info_.ops[name] = {name, [fn, name](Component& c, const Value& v) {
+                         Arg a{};
+                         if (!value_as(v, a)) {
+                           op_argument_error(c, name, v);
+                           return;
+                         }
+                         (static_cast<T&>(c).*fn)(a);
+                       }};
+    return *this;
+  }
+  // Any other shape of operation.
+  ClassBuilder& op(std::string name, std::function<void(T&, const Value&)> fn) {
+    info_.ops[name] = {name, [fn](Component& c, const Value& v) { fn(static_cast<T&>(c), v); }};
+    return *this;
+  }
+
+ private:
+  ClassInfo& info_;
+};
+
+// Gives every component class the pointer operations and its registry entry.
+template <class T> struct ClassRegistrar {
+  ClassRegistrar(const char* name, void (*describe)(ClassBuilder<T>&)) {
+    ClassInfo& info = Registry::instance().add(name);
+    if constexpr (!std::is_abstract_v<T>) info.make = [] { return std::make_unique<T>(); };
+    info.ops[std::string(msg::press)] = {std::string(msg::press), [](Component& c, const Value&) { c.on_press(); }};
+    info.ops[std::string(msg::release)] = {std::string(msg::release), [](Component& c, const Value&) { c.on_release(); }};
+    info.ops[std::string(msg::hover)] = {std::string(msg::hover), [](Component& c, const Value&) { c.on_hover(); }};
+    info.ops[std::string(msg::drag)] = {std::string(msg::drag), [](Component& c, const Value&) { c.on_drag(); }};
+    Registry::of<T>() = &info;
+    ClassBuilder<T> b(info);
+    describe(b);
+  }
+};
+
+// The entry used for component types that were never registered (a programming error, logged once).
+const ClassInfo* unregistered_class(const char* type_name);
+
+template <class T> T* GameObject::add() {
+  const ClassInfo* info = Registry::of<T>();
+  if (!info) info = unregistered_class(typeid(T).name());
+  auto c = std::make_unique<T>();
+  T* raw = c.get();
+  attach_component(std::move(c), info);
+  return raw;
+}
+
+}  // namespace engine
+
+#define SALVO_CLASS_CAT2(a, b) a##b
+#define SALVO_CLASS_CAT(a, b) SALVO_CLASS_CAT2(a, b)
+// Registers class T under its own name; the block that follows receives `c`, a ClassBuilder<T>.
+#define SALVO_CLASS(T)                                                                      \
+  static void SALVO_CLASS_CAT(salvo_describe_, T)(::engine::ClassBuilder<T> & c);           \
+  static const ::engine::ClassRegistrar<T> SALVO_CLASS_CAT(salvo_registrar_, T){            \
+      #T, &SALVO_CLASS_CAT(salvo_describe_, T)};                                            \
+  static void SALVO_CLASS_CAT(salvo_describe_, T)([[maybe_unused]] ::engine::ClassBuilder<T> & c)

@@ -1,0 +1,59 @@
+#pragma once
+// The persistent key-value settings store: ints, floats and strings, on SQLite.
+// Writes change memory at once; save() writes every changed key in one transaction.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace engine {
+
+using StoreValue = std::variant<int, float, std::string>;
+
+class SettingsStore {
+ public:
+  // Opens (or creates) the file. A file that is not SQLite or has another schema is logged,
+  // renamed aside with a timestamp and replaced by an empty store. A folder that cannot be
+  // written is reported once; the store then works in memory only.
+  explicit SettingsStore(std::filesystem::path file);
+  // A store with no file at all (tests, or no data folder).
+  SettingsStore();
+  ~SettingsStore();  // saves, as an orderly exit does
+  SettingsStore(const SettingsStore&) = delete;
+  SettingsStore& operator=(const SettingsStore&) = delete;
+
+  int get_int(const std::string& key, int fallback) const;
+  float get_float(const std::string& key, float fallback) const;
+  std::string get_string(const std::string& key, const std::string& fallback) const;
+  bool has(const std::string& key) const;
+  std::optional<StoreValue> get(const std::string& key) const;
+
+  void set_int(const std::string& key, int value);
+  void set_float(const std::string& key, float value);
+  void set_string(const std::string& key, const std::string& value);
+  void remove(const std::string& key);
+
+  // Writes every changed key in one transaction; true when it reached the disk (or there is no file).
+  bool save();
+  bool persistent() const;  // false when working in memory only
+  const std::filesystem::path& file() const { return file_; }
+
+ private:
+  struct Db;
+  void open();
+  void open_read_only();
+  void set_aside_and_reopen(const std::string& why);
+  bool write_changes(std::string& error);
+  void report_write_failure(const std::string& why);
+  void mark(const std::string& key, StoreValue value);
+
+  std::filesystem::path file_;
+  std::map<std::string, StoreValue> values_;
+  std::map<std::string, bool> dirty_;  // key -> still present (false: deleted)
+  std::unique_ptr<Db> db_;
+  bool reported_write_failure_ = false;
+};
+
+}  // namespace engine

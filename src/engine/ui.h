@@ -1,0 +1,94 @@
+#pragma once
+// Interface widgets on UiRect objects: image, text label, button, toggle, slider.
+// Click bindings come from scene data: { "target": "object name", "op": "operation", "arg": ... }
+// and call the operation by name on the named active object when the widget fires.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/assets.h"
+#include "engine/camera.h"
+#include "engine/scene.h"
+#include "engine/value.h"
+
+namespace engine {
+
+struct Binding {
+  std::string target;  // object name, found among active objects when fired
+  std::string op;
+  Value arg;           // {} for none; a slider passes its value, a toggle its state, when empty
+};
+
+class UiImage : public Component {
+ public:
+  SpritePtr sprite;
+  glm::vec4 color{1.0f};
+  float fill_amount = 1.0f;   // 0..1, horizontal fill from the left
+  bool keep_aspect = false;   // fit the sprite inside the rect without stretching
+  bool shown = true;
+};
+
+class UiText : public Component {
+ public:
+  std::string text;
+  float font_size = 24.0f;  // reference pixels
+  glm::vec4 color{1.0f};
+  enum class Align { left, center, right } align = Align::center;
+  bool shown = true;
+};
+
+class UiButton : public Component {
+ public:
+  UiButton();
+  std::vector<Binding> on_click;
+  bool interactable = true;
+  glm::vec4 pressed_tint{0.8f, 0.8f, 0.8f, 1.0f};
+  std::function<void()> clicked;  // for code that builds buttons itself
+  bool pressed() const { return down_; }
+  bool hovered() const { return inside_; }
+  void on_create() override;
+  void on_pointer_down() override;
+  void on_pointer_up() override;
+  void on_pointer_enter() override;
+  void on_pointer_exit() override;
+  void on_click() override;
+
+ private:
+  bool down_ = false, inside_ = false;
+};
+
+class UiToggle : public Component {
+ public:
+  bool is_on = false;
+  std::vector<Binding> on_value_changed;  // fired with the new state
+  ObjRef checkmark;                       // shown while on
+  void set(bool on);                      // fires when the state changes
+  void set_without_notify(bool on);
+  void on_create() override;
+  void on_click() override;
+};
+
+class UiSlider : public Component {
+ public:
+  float min_value = 0.0f, max_value = 1.0f, value = 0.0f;
+  bool whole_numbers = false;
+  std::vector<Binding> on_value_changed;  // fired with the new value
+  std::function<void(float)> value_changed;
+  ObjRef fill, knob;
+  void set(float v);  // clamps, fires when the value changes
+  void set_without_notify(float v);
+  void on_create() override;
+  void on_pointer_down() override;
+  void on_drag() override;
+
+ private:
+  void from_pointer();
+  void layout();
+};
+
+// Fires a binding list (shared by the widgets).
+void fire(World& world, const std::vector<Binding>& bindings, const Value& value);
+
+}  // namespace engine

@@ -1,0 +1,665 @@
+#include "engine/world.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "engine/audio.h"
+#include "engine/behaviour.h"
+#include "engine/camera.h"
+#include "engine/log.h"
+#include "engine/registry.h"
+#include "engine/render.h"
+#include "engine/store.h"
+
+namespace engine {
+
+struct World::Slot {
+  std::unique_ptr<GameObject> obj;
+  uint32_t generation = 1;
+};
+
+struct World::Running {
+  ObjectId object;
+  Behaviour* owner = nullptr;
+  std::string name;
+  Sequence::Handle handle;
+  bool dead = false;
+  long set_frame = 0;  // the frame its current wait was asked in
+  bool running = false;
+};
+
+struct World::Timer {
+  ObjectId object;
+  Behaviour* owner = nullptr;
+  std::string op;
+  double due = 0.0;
+  float period = 0.0f;  // 0: once
+  long set_frame = 0;
+  bool dead = false;
+};
+
+struct World::Impl {
+  std::unique_ptr<SettingsStore> store;
+  NullHost host;
+  std::unique_ptr<AudioDevice> audio;
+  std::vector<std::unique_ptr<SceneLoad>> loads;
+  double clock = 0.0, real_clock = 0.0;  // kept in double so long runs do not drift
+  std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+};
+
+World::World(std::vector<std::filesystem::path> roots, Services services)
+    : assets_(std::make_unique<Assets>(std::move(roots))), services_(services), impl_(std::make_unique<Impl>()) {
+  if (!services_.store) impl_->store = std::make_unique<SettingsStore>(), services_.store = impl_->store.get();
+  if (!services_.host) services_.host = &impl_->host;
+  if (!services_.audio) impl_->audio = AudioDevice::make_null(), services_.audio = impl_->audio.get();
+  slots_.emplace_back();  // index 0 is never used, so a zero handle never names an object
+}
+
+World::~World() {
+  // Destroy from the roots so every component sees on_deactivate/on_destroy while the world stands.
+  auto roots = roots_;
+  for (auto* r : roots) destroy(r);
+  sweep_destroyed();
+  for (auto& s : sequences_)
+    if (s->handle) s->handle.destroy();
+}
+
+// ---- objects -------------------------------------------------------------------------------
+
+GameObject* World::create(std::string name, GameObject* parent) {
+  uint32_t index;
+  if (!free_slots_.empty()) index = free_slots_.back(), free_slots_.pop_back();
+  else index = uint32_t(slots_.size()), slots_.emplace_back();
+  Slot& slot = slots_[index];
+  slot.obj.reset(new GameObject(*this, std::move(name)));
+  GameObject* o = slot.obj.get();
+  o->id_ = {index, slot.generation};
+  o->parent_ = parent;
+  (parent ? parent->children_ : roots_).push_back(o);
+  o->active_in_hierarchy_ = parent ? parent->active_in_hierarchy_ : true;
+  o->created_ = !building_ && o->active_in_hierarchy_;
+  by_name_[o->name_].push_back(o);
+  ++live_count_;
+  frame_list_dirty_ = true;
+  return o;
+}
+
+GameObject* World::get(ObjectId id) const {
+  if (id.index == 0 || id.index >= slots_.size()) return nullptr;
+  const Slot& s = slots_[id.index];
+  if (s.generation != id.generation || !s.obj || s.obj->destroyed_) return nullptr;
+  return s.obj.get();
+}
+
+GameObject* World::find(std::string_view name) const {
+  auto it = by_name_.find(std::string(name));
+  if (it == by_name_.end()) return nullptr;
+  for (auto* o : it->second)
+    if (o->active_in_hierarchy_) return o;
+  return nullptr;
+}
+
+std::vector<GameObject*> World::find_all(std::string_view name) const {
+  std::vector<GameObject*> out;
+  auto it = by_name_.find(std::string(name));
+  if (it != by_name_.end())
+    for (auto* o : it->second)
+      if (o->active_in_hierarchy_) out.push_back(o);
+  return out;
+}
+
+std::vector<GameObject*> World::all_objects() const {
+  std::vector<GameObject*> out;
+  for (auto& s : slots_)
+    if (s.obj && !s.obj->destroyed_) out.push_back(s.obj.get());
+  return out;
+}
+
+std::vector<Component*> World::components_of(std::string_view class_name) const {
+  std::vector<Component*> out;
+  for (auto& s : slots_)
+    if (s.obj && !s.obj->destroyed_ && s.obj->active_in_hierarchy_)
+      for (auto& c : s.obj->components_)
+        if (c->class_name() == class_name) out.push_back(c.get());
+  return out;
+}
+
+void World::on_renamed(GameObject& obj, const std::string& old_name) {
+  if (obj.destroyed_) return;
+  auto it = by_name_.find(old_name);
+  if (it != by_name_.end()) {
+    std::erase(it->second, &obj);
+    if (it->second.empty()) by_name_.erase(it);
+  }
+  by_name_[obj.name_].push_back(&obj);
+}
+
+void World::attach(GameObject& obj, Component& c) {
+  frame_list_dirty_ = true;
+  if (building_ || !obj.active_in_hierarchy_ || !obj.created_) return;
+  c.on_create();
+  if (obj.active_in_hierarchy_ && &c.object() == &obj) c.on_activate();
+}
+
+// Creation and activation run parent-first; the flags of the whole subtree change before any
+// moment runs, so a behaviour woken early can already find its active children.
+void World::on_active_changed(GameObject& obj) {
+  std::vector<GameObject*> changed;
+  bool parent_active = obj.parent_ ? obj.parent_->active_in_hierarchy_ : true;
+  std::vector<std::pair<GameObject*, bool>> stack{{&obj, parent_active}};
+  while (!stack.empty()) {
+    auto [o, up] = stack.back();
+    stack.pop_back();
+    bool now = up && o->active_self_ && !o->destroyed_;
+    if (now != o->active_in_hierarchy_) {
+      o->active_in_hierarchy_ = now;
+      changed.push_back(o);
+    }
+    // Children pushed in reverse so they pop in order.
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back({*it, now});
+  }
+  if (changed.empty()) return;
+  frame_list_dirty_ = true;
+  for (GameObject* o : changed) {
+    bool now = o->active_in_hierarchy_;
+    if (now) {
+      bool first = !o->created_;
+      o->created_ = true;
+      auto comps = o->components_.size();
+      for (size_t i = 0; i < comps && i < o->components_.size(); ++i) {
+        if (!o->active_in_hierarchy_) break;  // an earlier moment switched it off again
+        Component* c = o->components_[i].get();
+        if (first) c->on_create();
+        if (o->active_in_hierarchy_) c->on_activate();
+      }
+    } else {
+      end_sequences_of(*o);
+      if (pressed_.get() == o) pressed_ = ObjRef();
+      for (size_t i = 0; i < o->components_.size(); ++i) o->components_[i]->on_deactivate();
+    }
+  }
+}
+
+void World::create_components(GameObject& root) {
+  // Run creation for a freshly built tree: every active object, parent-first.
+  std::vector<GameObject*> order;
+  std::vector<GameObject*> stack{&root};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    order.push_back(o);
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+  }
+  for (GameObject* o : order) {
+    if (o->destroyed_ || !o->active_in_hierarchy_ || o->created_) continue;
+    o->created_ = true;
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      if (!o->active_in_hierarchy_) break;
+      Component* c = o->components_[i].get();
+      c->on_create();
+      if (o->active_in_hierarchy_) c->on_activate();
+    }
+  }
+}
+
+void World::destroy(GameObject* obj, float delay) {
+  if (!obj || obj->destroyed_) return;
+  if (delay > 0.0f) {
+    delayed_destroys_.push_back({obj->id_, float(impl_->clock + delay)});
+    return;
+  }
+  // Moments first (the object still stands), then it leaves the tree and the index.
+  if (obj->active_self_) {
+    obj->active_self_ = false;
+    on_active_changed(*obj);
+  }
+  std::vector<GameObject*> subtree{obj};
+  for (size_t i = 0; i < subtree.size(); ++i)
+    for (auto* c : subtree[i]->children_) subtree.push_back(c);
+  for (GameObject* o : subtree) {
+    for (auto& c : o->components_) c->on_destroy();
+    o->destroyed_ = true;
+    o->active_in_hierarchy_ = false;
+    auto it = by_name_.find(o->name_);
+    if (it != by_name_.end()) {
+      std::erase(it->second, o);
+      if (it->second.empty()) by_name_.erase(it);
+    }
+    end_sequences_of(*o);
+  }
+  std::erase(obj->parent_ ? obj->parent_->children_ : roots_, obj);
+  graveyard_.push_back(obj);
+  frame_list_dirty_ = true;
+}
+
+void World::sweep_destroyed() {
+  if (graveyard_.empty()) return;
+  auto graves = std::move(graveyard_);
+  graveyard_.clear();
+  // Forget timers and sequences that belong to the dead before their memory goes.
+  for (auto& t : timers_)
+    if (!get(t.object)) t.dead = true;
+  std::erase_if(timers_, [](const Timer& t) { return t.dead; });
+  std::erase_if(sequences_, [this](const std::unique_ptr<Running>& r) {
+    if (!r->dead && get(r->object)) return false;
+    if (r->handle) r->handle.destroy();
+    return true;
+  });
+  for (GameObject* root : graves) {
+    std::vector<GameObject*> subtree{root};
+    for (size_t i = 0; i < subtree.size(); ++i)
+      for (auto* c : subtree[i]->children_) subtree.push_back(c);
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+      Slot& s = slots_[(*it)->id_.index];
+      ++s.generation;
+      free_slots_.push_back((*it)->id_.index);
+      s.obj.reset();
+      --live_count_;
+    }
+  }
+  frame_list_dirty_ = true;
+}
+
+// ---- messages ------------------------------------------------------------------------------
+
+bool World::send(GameObject* target, std::string_view op, const Value& arg, Receiver r) {
+  bool received = false;
+  if (target && target->active_in_hierarchy_) {
+    ObjectId id = target->id_;
+    for (size_t i = 0; i < target->components_.size(); ++i) {
+      Component* c = target->components_[i].get();
+      if (const OpInfo* info = c->class_info().op(op)) {
+        received = true;
+        info->call(*c, arg);
+        if (!get(id)) break;  // the receiver destroyed its own object
+      }
+    }
+  }
+  if (!received && r == Receiver::required)
+    log_error("SendMessage " + std::string(op) + " has no receiver" +
+              (target ? " on \"" + target->name_ + "\"" : std::string(" (no object)")));
+  return received;
+}
+
+// ---- sequences and delayed calls ------------------------------------------------------------
+
+namespace {
+void stamp_wait(Wait& w, double clock, double real_clock, long frame) {
+  if (w.kind == Wait::Kind::seconds) w.until = float(clock + w.until), w.frame = frame;
+  if (w.kind == Wait::Kind::real_seconds) w.until = float(real_clock + w.until), w.frame = frame;
+  w.frame = frame;
+}
+}  // namespace
+
+void World::start_sequence(Behaviour& owner, std::string name, Sequence seq) {
+  if (!owner.object().active_in_hierarchy_) {
+    log_warning("sequence " + name + " not started: \"" + owner.object().name_ + "\" is inactive");
+    return;
+  }
+  auto run = std::make_unique<Running>();
+  run->object = owner.object().id_;
+  run->owner = &owner;
+  run->name = std::move(name);
+  run->handle = seq.release();
+  Running* r = run.get();
+  sequences_.push_back(std::move(run));
+  r->running = true;
+  r->handle.resume();
+  r->running = false;
+  auto& p = r->handle.promise();
+  if (r->handle.done()) {
+    if (p.error) {
+      try {
+        std::rethrow_exception(p.error);
+      } catch (const std::exception& e) {
+        log_error("sequence " + r->name + " of " + owner.class_name() + " failed: " + e.what());
+      } catch (...) {
+        log_error("sequence " + r->name + " of " + owner.class_name() + " failed");
+      }
+    }
+    r->dead = true;
+  } else {
+    stamp_wait(p.wait, impl_->clock, impl_->real_clock, time_.frame);
+  }
+}
+
+void World::stop_sequences(const Behaviour& owner, std::string_view name) {
+  for (auto& r : sequences_)
+    if (r->owner == &owner && (name.empty() || r->name == name) && get(r->object)) r->dead = true;
+}
+
+bool World::sequence_running(const Behaviour& owner, std::string_view name) const {
+  for (auto& r : sequences_)
+    if (!r->dead && r->owner == &owner && r->name == name && get(r->object)) return true;
+  return false;
+}
+
+void World::end_sequences_of(GameObject& obj) {
+  for (auto& r : sequences_)
+    if (r->object == obj.id_) r->dead = true;
+}
+
+void World::resume(bool end_of_frame_pass) {
+  size_t n = sequences_.size();  // sequences started during this pass already ran to their wait
+  for (size_t i = 0; i < n; ++i) {
+    Running* r = sequences_[i].get();
+    if (r->dead || r->running) continue;
+    GameObject* o = get(r->object);
+    if (!o || !o->active_in_hierarchy_) {
+      r->dead = true;
+      continue;
+    }
+    Wait& w = r->handle.promise().wait;
+    bool ready = false;
+    switch (w.kind) {
+      case Wait::Kind::end_of_frame: ready = end_of_frame_pass; break;
+      case Wait::Kind::none:
+      case Wait::Kind::next_frame: ready = !end_of_frame_pass && time_.frame > w.frame; break;
+      case Wait::Kind::seconds: ready = !end_of_frame_pass && time_.frame > w.frame && impl_->clock >= double(w.until) - 1e-6; break;
+      case Wait::Kind::real_seconds: ready = !end_of_frame_pass && time_.frame > w.frame && impl_->real_clock >= double(w.until) - 1e-6; break;
+      case Wait::Kind::condition:
+      case Wait::Kind::web: ready = !end_of_frame_pass && time_.frame > w.frame && w.condition && w.condition(); break;
+    }
+    if (!ready) continue;
+    r->running = true;
+    r->handle.resume();
+    r = sequences_[i].get();  // the vector may have grown
+    r->running = false;
+    auto& p = r->handle.promise();
+    if (r->handle.done()) {
+      if (p.error) {
+        try {
+          std::rethrow_exception(p.error);
+        } catch (const std::exception& e) {
+          log_error("sequence " + r->name + " failed: " + e.what());
+        } catch (...) {
+          log_error("sequence " + r->name + " failed");
+        }
+      }
+      r->dead = true;
+    } else {
+      stamp_wait(p.wait, impl_->clock, impl_->real_clock, time_.frame);
+    }
+  }
+  std::erase_if(sequences_, [](const std::unique_ptr<Running>& r) {
+    if (!r->dead || r->running) return false;
+    r->handle.destroy();
+    return true;
+  });
+}
+
+void World::invoke(Behaviour& owner, std::string op, float delay, float period) {
+  if (!owner.class_info().op(op)) {
+    log_error("delayed call of unknown operation " + owner.class_name() + "." + op);
+    return;
+  }
+  timers_.push_back({owner.object().id_, &owner, std::move(op), impl_->clock + delay, period, time_.frame, false});
+}
+
+void World::cancel_invokes(const Behaviour& owner, std::string_view op) {
+  for (auto& t : timers_)
+    if (t.owner == &owner && (op.empty() || t.op == op)) t.dead = true;
+}
+
+bool World::invoking(const Behaviour& owner, std::string_view op) const {
+  for (auto& t : timers_)
+    if (!t.dead && t.owner == &owner && (op.empty() || t.op == op) && get(t.object)) return true;
+  return false;
+}
+
+void World::run_timers() {
+  size_t n = timers_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Timer& t = timers_[i];
+    if (t.dead) continue;
+    if (!get(t.object)) {
+      t.dead = true;
+      continue;
+    }
+    if (time_.frame <= t.set_frame || impl_->clock < t.due - 1e-6) continue;
+    Behaviour* owner = t.owner;
+    std::string op = t.op;
+    if (t.period > 0.0f) t.due += t.period;
+    else t.dead = true;
+    if (const OpInfo* info = owner->class_info().op(op)) info->call(*owner, {});
+  }
+  std::erase_if(timers_, [](const Timer& t) { return t.dead; });
+  for (size_t i = 0; i < delayed_destroys_.size();) {
+    auto [id, when] = delayed_destroys_[i];
+    if (impl_->clock >= when) {
+      delayed_destroys_.erase(delayed_destroys_.begin() + long(i));
+      destroy(get(id));
+    } else {
+      ++i;
+    }
+  }
+}
+
+// ---- the frame -----------------------------------------------------------------------------
+
+void World::collect_frame_list() {
+  if (!frame_list_dirty_) return;
+  frame_list_.clear();
+  std::vector<GameObject*> stack(roots_.rbegin(), roots_.rend());
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    if (!o->active_in_hierarchy_) continue;
+    for (auto& c : o->components_) frame_list_.push_back(c.get());
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+  }
+  frame_list_dirty_ = false;
+}
+
+void World::step() {
+  // 1. time and input
+  double dt;
+  auto now = std::chrono::steady_clock::now();
+  if (time_.fixed_dt > 0.0f) {
+    dt = time_.fixed_dt;
+  } else {
+    dt = std::chrono::duration<double>(now - impl_->last).count();
+    dt = std::clamp(dt, 0.0, 0.1);  // a stall does not become a jump
+  }
+  impl_->last = now;
+  if (time_.frame > 0) {
+    impl_->real_clock += dt;
+    impl_->clock += dt * double(time_.speed);
+    time_.delta = float(dt * double(time_.speed));
+    time_.real_delta = float(dt);
+  }
+  time_.time = float(impl_->clock);
+  time_.real_time = float(impl_->real_clock);
+  ++time_.frame;
+  input_.begin_frame();
+  services_.host->update(float(dt));
+  for (auto& l : impl_->loads) {
+    if (l->done) continue;
+    l->progress = std::min(0.9f, l->progress + 0.3f);
+    if (l->progress >= 0.9f && l->allow_activation) {
+      l->failed = !load_scene(l->name);
+      l->progress = 1.0f;
+      l->done = true;
+    }
+  }
+
+  // 2. first frames
+  collect_frame_list();
+  auto list = frame_list_;  // the tree may change under the moments
+  auto alive = [](Component* c) { return !c->object_->destroyed_ && c->object_->active_in_hierarchy_; };
+  for (size_t i = 0; i < list.size(); ++i) {
+    Component* c = list[i];
+    if (!c->started_ && alive(c)) {
+      c->started_ = true;
+      c->on_first_frame();
+    }
+    if (frame_list_dirty_) {  // a first frame destroyed objects: drop the dead from our copy
+      for (size_t j = i + 1; j < list.size(); ++j)
+        if (slots_[list[j]->object_->id_.index].obj.get() != list[j]->object_) list[j] = nullptr;
+      std::erase(list, nullptr);
+      collect_frame_list();
+    }
+  }
+
+  // 3. pointer
+  dispatch_pointer();
+
+  // 4. frame steps
+  for (Component* c : list)
+    if (c->started_ && alive(c)) c->on_frame();
+
+  // 5. sequences and delayed calls
+  resume(false);
+  run_timers();
+
+  // 6. engine components
+  collect_frame_list();
+  list = frame_list_;
+  for (Component* c : list)
+    if (c->wants_engine_step() && alive(c)) c->on_engine_step(time_.delta, time_.real_delta);
+  services_.audio->advance(time_.real_delta);
+
+  // 7. late frame steps
+  for (Component* c : list)
+    if (c->started_ && alive(c)) c->on_late_frame();
+}
+
+void World::end_frame() {
+  resume(true);
+  sweep_destroyed();
+}
+
+// ---- pointer ---------------------------------------------------------------------------------
+
+namespace {
+template <class F> void each_component(GameObject* o, F f) {
+  if (!o) return;
+  ObjectId id = o->id();
+  World& w = o->world();
+  for (size_t i = 0; i < o->components().size(); ++i) {
+    if (!w.get(id) || !o->active()) return;
+    f(o->components()[i].get());
+  }
+}
+}  // namespace
+
+void World::dispatch_pointer() {
+  glm::vec2 p = input_.pointer();
+  bool down = input_.button_down(), up = input_.button_up(), held = input_.button();
+  bool moved = p != last_pointer_;
+  last_pointer_ = p;
+
+  GameObject* ui = hit_test_ui(p);
+  GameObject* old_hover = hovered_ui_.get();
+  if (ui != old_hover) {
+    each_component(old_hover, [](Component* c) { c->on_pointer_exit(); });
+    hovered_ui_ = ui;
+    each_component(ui, [](Component* c) { c->on_pointer_enter(); });
+  }
+  GameObject* hit = ui ? nullptr : hit_test_world(p);
+
+  if (down) {
+    if (ui) {
+      pressed_ui_ = ui;
+      each_component(ui, [](Component* c) { c->on_pointer_down(); });
+    } else if (hit) {
+      pressed_ = hit;
+      each_component(hit, [](Component* c) { c->on_press(); });
+    }
+  } else if (held && moved) {
+    each_component(pressed_ui_.get(), [](Component* c) { c->on_drag(); });
+    each_component(pressed_.get(), [](Component* c) { c->on_drag(); });
+  }
+  // Hover: every frame the pointer rests over a hit area.
+  if (hit && hit->active()) each_component(hit, [](Component* c) { c->on_hover(); });
+  if (up) {
+    if (GameObject* pu = pressed_ui_.get()) {
+      pressed_ui_ = ObjRef();
+      each_component(pu, [](Component* c) { c->on_pointer_up(); });
+      if (pu == ui && get(pu->id())) each_component(pu, [](Component* c) { c->on_click(); });
+    }
+    if (GameObject* pw = pressed_.get()) {
+      pressed_ = ObjRef();
+      each_component(pw, [](Component* c) { c->on_release(); });
+    }
+  }
+}
+
+namespace {
+// Pre-order walk of the active tree.
+template <class F> void walk_active(const std::vector<GameObject*>& roots, F f) {
+  std::vector<GameObject*> stack(roots.rbegin(), roots.rend());
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    if (!o->active()) continue;
+    f(o);
+    for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(*it);
+  }
+}
+}  // namespace
+
+GameObject* World::hit_test_ui(glm::vec2 screen) const {
+  GameObject* best = nullptr;
+  int best_order = 0;
+  walk_active(roots_, [&](GameObject* o) {
+    UiRect* r = o->get<UiRect>();
+    if (!r || !r->takes_pointer || !r->contains_screen(screen)) return;
+    int order = r->order;
+    for (GameObject* p = o->parent(); p; p = p->parent())
+      if (auto* pr = p->get<UiRect>()) order = pr->order;
+    // Later in the walk draws on top; a higher canvas order wins over the walk.
+    if (!best || order >= best_order) best = o, best_order = order;
+  });
+  return best;
+}
+
+GameObject* World::hit_test_world(glm::vec2 screen) const {
+  Camera* cam = main_camera();
+  if (!cam) return nullptr;
+  glm::vec2 wp = glm::vec2(cam->screen_to_world(screen));
+  GameObject* best = nullptr;
+  int best_order = 0;
+  walk_active(roots_, [&](GameObject* o) {
+    HitArea* h = o->get<HitArea>();
+    if (!h || !h->contains_world(wp)) return;
+    int order = 0;
+    if (auto* s = o->get<SpriteRenderer>()) order = s->order;
+    if (!best || order >= best_order) best = o, best_order = order;
+  });
+  return best;
+}
+
+GameObject* World::hit_test(glm::vec2 screen) const {
+  if (GameObject* ui = hit_test_ui(screen)) return ui;
+  return hit_test_world(screen);
+}
+
+Camera* World::main_camera() const {
+  Camera* first = nullptr;
+  Camera* tagged = nullptr;
+  walk_active(roots_, [&](GameObject* o) {
+    if (tagged) return;
+    if (auto* c = o->get<Camera>()) {
+      if (!first) first = c;
+      if (o->tag == "MainCamera") tagged = c;
+    }
+  });
+  return tagged ? tagged : first;
+}
+
+void World::set_screen_size(glm::ivec2 size) {
+  if (size.x <= 0 || size.y <= 0) return;
+  screen_ = size;
+}
+
+float World::ui_scale() const { return float(screen_.y) / 720.0f; }
+
+SceneLoad* World::load_scene_async(std::string_view name) {
+  auto l = std::make_unique<SceneLoad>();
+  l->name = std::string(name);
+  impl_->loads.push_back(std::move(l));
+  return impl_->loads.back().get();
+}
+
+}  // namespace engine

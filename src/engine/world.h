@@ -1,0 +1,205 @@
+#pragma once
+// The World owns one running game: the scene tree, time, input, the scheduler of sequences and
+// delayed calls, and the services. Tests build one, step frames, and throw it away.
+//
+// One frame, World::step():
+//   1. time advances (fixed or real), input turns raw state into edges
+//   2. objects created since the last frame get on_first_frame (parent-first)
+//   3. pointer moments: interface widgets first, then world hit areas (press/release/hover/drag)
+//   4. on_frame for every active component
+//   5. sequences waiting on game time, next frame or a condition resume; delayed calls run
+//   6. engine components advance (animation, particles, sound)
+//   7. on_late_frame
+//   -- the caller draws --
+//   8. end_frame(): sequences waiting for the end of the frame resume; destroyed objects go
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/assets.h"
+#include "engine/calendar.h"
+#include "engine/host.h"
+#include "engine/input.h"
+#include "engine/random.h"
+#include "engine/scene.h"
+#include "engine/sequence.h"
+#include "engine/time.h"
+#include "engine/value.h"
+
+namespace engine {
+
+class Behaviour;
+class Camera;
+class SettingsStore;
+class AudioDevice;
+class Web;
+struct Template;
+struct ClassInfo;
+struct LoadContext;
+
+enum class Receiver { required, optional };
+
+struct Services {
+  SettingsStore* store = nullptr;  // defaults to an in-memory store
+  Host* host = nullptr;            // defaults to a NullHost
+  AudioDevice* audio = nullptr;    // defaults to the null output
+  Web* web = nullptr;              // defaults to none: requests fail with an error text
+};
+
+// A scene being loaded in the background; its objects appear when activation is allowed.
+struct SceneLoad {
+  std::string name;
+  float progress = 0.0f;          // 0..0.9 while held, 1 when done
+  bool allow_activation = true;   // false: hold at 0.9 until set
+  bool done = false;
+  bool failed = false;
+};
+
+class World {
+ public:
+  explicit World(std::vector<std::filesystem::path> asset_roots = {}, Services services = {});
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // Objects.
+  GameObject* create(std::string name, GameObject* parent = nullptr);
+  // Destroys now (deactivates, detaches; memory goes at end of frame) or after delay game seconds.
+  void destroy(GameObject* obj, float delay = 0.0f);
+  GameObject* get(ObjectId id) const;
+  // By name among active objects (a hash lookup, not a tree walk); null when none.
+  GameObject* find(std::string_view name) const;
+  std::vector<GameObject*> find_all(std::string_view name) const;  // active only
+  // Every live object (active or not), in creation order. For tools and name searches.
+  std::vector<GameObject*> all_objects() const;
+  const std::vector<GameObject*>& roots() const { return roots_; }
+  // Active objects carrying a component of the registered class.
+  std::vector<Component*> components_of(std::string_view class_name) const;
+  template <class T> std::vector<T*> all_of() const {
+    std::vector<T*> out;
+    for (auto* o : all_objects())
+      if (o->active())
+        for (auto* c : o->get_all<T>()) out.push_back(c);
+    return out;
+  }
+
+  // Templates and scenes.
+  TemplatePtr load_template(std::string_view path);
+  // Spawns with the template's name + "(Clone)"; null (and an error) when the template is null.
+  GameObject* spawn(const TemplatePtr& tpl, glm::vec3 position, glm::quat rotation = {1, 0, 0, 0},
+                    GameObject* parent = nullptr);
+  // Builds a template's tree without the "(Clone)" suffix (scene objects, tests).
+  GameObject* instantiate(const TemplatePtr& tpl, GameObject* parent = nullptr);
+  // Replaces every object not kept across loads by the scene's objects. False on a bad scene.
+  bool load_scene(std::string_view name);
+  SceneLoad* load_scene_async(std::string_view name);
+  const std::string& scene_name() const { return scene_name_; }
+
+  // Messages: call `op` on every component of `target` that registered it.
+  // Required with no receiver logs an error. Returns whether any component received it.
+  bool send(GameObject* target, std::string_view op, const Value& arg = {},
+            Receiver r = Receiver::required);
+
+  // The frame.
+  void step();       // steps 1 to 7
+  void end_frame();  // step 8
+  void run_frames(int n) {
+    for (int i = 0; i < n; ++i) step(), end_frame();
+  }
+
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  Input& input() { return input_; }
+  Random& random() { return random_; }
+  Calendar& calendar() { return calendar_; }
+  Assets& assets() { return *assets_; }
+  SettingsStore& store() { return *services_.store; }
+  Host& host() { return *services_.host; }
+  AudioDevice& audio() { return *services_.audio; }
+  Web* web() { return services_.web; }
+
+  // Screen size in pixels; a change updates every camera's aspect.
+  glm::ivec2 screen_size() const { return screen_; }
+  void set_screen_size(glm::ivec2 size);
+  // The main camera: the active camera tagged "MainCamera", else the first active camera.
+  Camera* main_camera() const;
+  // UI scale: screen pixels per reference pixel (the interface is laid out for 1280x720).
+  float ui_scale() const;
+
+  // Hit testing at a screen point: the topmost interface rect that takes the pointer, else the
+  // topmost world hit area (by draw order). Null when nothing is there.
+  GameObject* hit_test(glm::vec2 screen) const;
+  GameObject* hit_test_ui(glm::vec2 screen) const;
+  GameObject* hit_test_world(glm::vec2 screen) const;
+  GameObject* pressed_object() const { return pressed_.get(); }
+
+  // Sequences and delayed calls (used through Behaviour).
+  void start_sequence(Behaviour& owner, std::string name, Sequence seq);
+  void stop_sequences(const Behaviour& owner, std::string_view name);  // "" = all of them
+  bool sequence_running(const Behaviour& owner, std::string_view name) const;
+  void invoke(Behaviour& owner, std::string op, float delay, float period);
+  void cancel_invokes(const Behaviour& owner, std::string_view op);  // "" = all
+  bool invoking(const Behaviour& owner, std::string_view op) const;
+  size_t running_sequences() const { return sequences_.size(); }
+  size_t live_objects() const { return live_count_; }
+
+  // Called by GameObject.
+  void on_renamed(GameObject& obj, const std::string& old_name);
+  void on_active_changed(GameObject& obj);
+  void attach(GameObject& obj, Component& c);
+
+ private:
+  struct Slot;
+  struct Running;
+  struct Timer;
+  struct Impl;
+  friend class GameObject;
+  friend struct WaitAwaiter;
+
+  void propagate_activation(GameObject& obj, bool parent_active);
+  void create_components(GameObject& root);
+  void start_pending();
+  void dispatch_pointer();
+  void resume(bool end_of_frame_pass);
+  void run_timers();
+  void sweep_destroyed();
+  void end_sequences_of(GameObject& obj);
+  void collect_frame_list();
+  GameObject* build(const nlohmann::json& node, GameObject* parent, LoadContext& ctx, int depth);
+  void load_components(GameObject& o, const nlohmann::json& list, LoadContext& ctx);
+
+  Time time_;
+  Input input_;
+  Random random_;
+  Calendar calendar_;
+  std::unique_ptr<Assets> assets_;
+  Services services_;
+  std::unique_ptr<Impl> impl_;  // owned defaults for services, scene loads
+  glm::ivec2 screen_{1280, 720};
+  std::string scene_name_;
+
+  std::vector<Slot> slots_;
+  std::vector<uint32_t> free_slots_;
+  std::vector<GameObject*> roots_;
+  std::unordered_map<std::string, std::vector<GameObject*>> by_name_;
+  std::vector<GameObject*> graveyard_;
+  std::vector<Component*> to_start_;
+  std::vector<Component*> frame_list_;  // snapshot reused each frame
+  bool frame_list_dirty_ = true;
+  std::vector<std::unique_ptr<Running>> sequences_;
+  std::vector<Timer> timers_;
+  std::vector<std::pair<ObjectId, float>> delayed_destroys_;
+  size_t live_count_ = 0;
+  int building_ = 0;  // > 0 while a template is built: moments wait until it is complete
+  ObjRef pressed_, hovered_ui_, pressed_ui_;
+  bool was_down_ = false;
+  glm::vec2 last_pointer_{0.0f};
+};
+
+}  // namespace engine
