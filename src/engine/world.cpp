@@ -55,6 +55,8 @@ World::World(std::vector<std::filesystem::path> roots, Services services)
   slots_.emplace_back();  // index 0 is never used, so a zero handle never names an object
 }
 
+Host& World::impl_host() { return impl_->host; }
+
 World::~World() {
   // Destroy from the roots so every component sees on_deactivate/on_destroy while the world stands.
   auto roots = roots_;

@@ -123,6 +123,8 @@ class World {
   Host& host() { return *services_.host; }
   AudioDevice& audio() { return *services_.audio; }
   Web* web() { return services_.web; }
+  // The host may need the World to answer through messages, so it can be set after construction.
+  void set_host(Host* host) { services_.host = host ? host : &impl_host(); }
 
   // Screen size in pixels; a change updates every camera's aspect.
   glm::ivec2 screen_size() const { return screen_; }
@@ -162,7 +164,7 @@ class World {
   friend class GameObject;
   friend struct WaitAwaiter;
 
-  void propagate_activation(GameObject& obj, bool parent_active);
+  Host& impl_host();
   void create_components(GameObject& root);
   void start_pending();
   void dispatch_pointer();

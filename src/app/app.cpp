@@ -1,0 +1,152 @@
+#include "app/app.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+#include <numeric>
+
+#include "app/desktop_host.h"
+#include "app/runner.h"
+#include "core/prefs_array.h"
+#include "core/save_load_GlobalSettings.h"
+#include "engine/audio.h"
+#include "engine/log.h"
+#include "engine/platform/renderer.h"
+#include "engine/platform/window.h"
+#include "engine/store.h"
+
+namespace app {
+namespace {
+std::filesystem::path exe_dir() {
+  std::error_code ec;
+  auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::current_path() : p.parent_path();
+}
+
+using Clock = std::chrono::steady_clock;
+double us_since(Clock::time_point t) { return std::chrono::duration<double, std::micro>(Clock::now() - t).count(); }
+
+// The weapon index the game opens when nothing else is asked for.
+constexpr int kDefaultWeapon = 1;  // MG4
+}  // namespace
+
+App::App(Options options) : opt_(std::move(options)) {}
+App::~App() = default;
+
+bool App::start() {
+  std::error_code ec;
+  std::filesystem::create_directories(opt_.data_dir, ec);
+  if (ec) engine::log_warning("cannot create the data folder " + opt_.data_dir.string() + ": " + ec.message());
+  store_ = std::make_unique<engine::SettingsStore>(opt_.data_dir / "settings.sqlite3");
+  audio_ = opt_.headless ? engine::AudioDevice::make_null() : engine::AudioDevice::make_openal();
+
+  engine::Services services;
+  services.store = store_.get();
+  services.audio = audio_.get();
+  world_ = std::make_unique<engine::World>(std::vector<std::filesystem::path>{exe_dir() / "assets"}, services);
+  host_ = std::make_unique<DesktopHost>(*world_, opt_.device);
+  world_->set_host(host_.get());
+  world_->time().fixed_dt = opt_.frame_time();
+  if (opt_.seed) world_->random().seed(*opt_.seed);
+  if (opt_.date) world_->calendar().fix(*opt_.date);
+
+  window_ = std::make_unique<engine::platform::Window>();
+  if (!window_->open("Salvo", opt_.window_size(), opt_.headless)) {
+    engine::log_error("cannot open a window" + std::string(opt_.headless ? " (even off screen)" : ": is there a display? Try --headless"));
+    return false;
+  }
+  renderer_ = std::make_unique<engine::platform::Renderer>(*window_);
+  world_->set_screen_size(window_->size());
+  open_start_scene();
+  return true;
+}
+
+void App::open_start_scene() {
+  std::string scene = opt_.scene.empty() ? "main" : opt_.scene;
+  if (scene == "main") {
+    // Until the menu side exists the game opens on the gun side. Without --gun it opens the
+    // menu position that holds MG4 in this player's weapon order.
+    save_load_GlobalSettings::cold_Init(*world_);
+    int position = 0;
+    if (opt_.gun) {
+      position = *opt_.gun;
+    } else {
+      auto& order = save_load_GlobalSettings::vr_Oruzja;
+      auto it = std::find(order.begin(), order.end(), kDefaultWeapon);
+      position = it == order.end() ? 0 : int(it - order.begin());
+    }
+    store_->set_int("menu_pozicija", position);
+  }
+  if (!world_->load_scene(scene)) {
+    engine::log_error("cannot open the scene \"" + scene + "\"");
+    quit_ = true;
+  }
+}
+
+void App::frame() {
+  if (!window_->poll(*world_)) quit_ = true;
+  keys_.update(*world_);
+  auto t0 = Clock::now();
+  world_->step();
+  double update = us_since(t0);
+  auto t1 = Clock::now();
+  renderer_->draw(*world_);
+  if (opt_.bench) renderer_->finish();
+  double draw = us_since(t1);
+  auto t2 = Clock::now();
+  world_->end_frame();
+  update += us_since(t2);
+  window_->present();
+  if (frames_ == 0) first_frame_ms_ = us_since(started_) / 1000.0;
+  ++frames_;
+  if (opt_.bench) update_us_.push_back(update), draw_us_.push_back(draw);
+}
+
+bool App::screenshot(const std::filesystem::path& file) { return renderer_->screenshot(file); }
+
+int App::run() {
+  if (!start()) return 2;
+  int status = 0;
+  if (!opt_.script.empty()) {
+    ScriptRunner runner({*world_, [this] { frame(); }, [this](const std::filesystem::path& f) { return screenshot(f); }},
+                        std::cout, std::cerr);
+    if (!runner.load(opt_.script)) return 2;
+    status = runner.run();
+  }
+  bool until_closed = opt_.script.empty() || !opt_.headless;
+  while (!quit_ && (opt_.frames < 0 ? until_closed && !opt_.headless : frames_ < opt_.frames)) frame();
+  if (opt_.headless && opt_.script.empty() && opt_.frames < 0 && frames_ == 0) frame();
+  if (!opt_.screenshot.empty() && !screenshot(opt_.screenshot)) {
+    engine::log_error("could not write the screenshot " + opt_.screenshot.string());
+    if (status == 0) status = 2;
+  }
+  if (opt_.bench) print_bench();
+  store_->save();
+  return status;
+}
+
+void App::print_bench() const {
+  auto stats = [](std::vector<double> v, const char* what) {
+    if (v.empty()) return;
+    std::sort(v.begin(), v.end());
+    double mean = std::accumulate(v.begin(), v.end(), 0.0) / double(v.size());
+    std::printf("bench: %-34s mean %9.2f us  median %9.2f us  p99 %9.2f us  max %9.2f us\n", what, mean,
+                v[v.size() / 2], v[std::min(v.size() - 1, size_t(double(v.size()) * 0.99))], v.back());
+  };
+  std::printf("bench: frames %ld at %dx%d, %zu objects, %zu sequences running\n", frames_, world_->screen_size().x,
+              world_->screen_size().y, world_->live_objects(), world_->running_sequences());
+  stats(update_us_, "frame without drawing");
+  stats(draw_us_, "drawing (GL work finished)");
+  std::vector<double> whole(update_us_.size());
+  for (size_t i = 0; i < whole.size(); ++i) whole[i] = update_us_[i] + draw_us_[i];
+  stats(whole, "whole frame");
+  rusage ru{};
+  getrusage(RUSAGE_SELF, &ru);
+  std::printf("bench: process start to first drawn frame %.1f ms\n", first_frame_ms_);
+  std::printf("bench: peak memory %.1f MB\n", double(ru.ru_maxrss) / 1024.0);
+}
+
+}  // namespace app

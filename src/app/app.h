@@ -1,0 +1,54 @@
+#pragma once
+// The program around the game: services, window, the frame loop, the runner and the figures.
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "app/keyboard_controls.h"
+#include "app/options.h"
+#include "engine/world.h"
+
+namespace engine {
+class SettingsStore;
+class AudioDevice;
+namespace platform {
+class Window;
+class Renderer;
+}  // namespace platform
+}  // namespace engine
+
+namespace app {
+
+class DesktopHost;
+
+class App {
+ public:
+  explicit App(Options options);
+  ~App();
+  // Runs to the end; returns the exit status.
+  int run();
+
+ private:
+  bool start();
+  void frame();
+  bool screenshot(const std::filesystem::path& file);
+  void open_start_scene();
+  void print_bench() const;
+
+  Options opt_;
+  std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+  std::unique_ptr<engine::SettingsStore> store_;
+  std::unique_ptr<engine::AudioDevice> audio_;
+  std::unique_ptr<engine::World> world_;
+  std::unique_ptr<DesktopHost> host_;
+  std::unique_ptr<engine::platform::Window> window_;
+  std::unique_ptr<engine::platform::Renderer> renderer_;
+  KeyboardControls keys_;
+  bool quit_ = false;
+  long frames_ = 0;
+  // --bench figures, in microseconds per frame.
+  std::vector<double> update_us_, draw_us_;
+  double first_frame_ms_ = 0.0;
+};
+
+}  // namespace app

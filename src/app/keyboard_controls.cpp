@@ -1,0 +1,58 @@
+#include "app/keyboard_controls.h"
+
+#include "app/targets.h"
+
+namespace app {
+
+void KeyboardControls::gesture(engine::World& world, const char* target, glm::vec2 delta, int frames) {
+  engine::GameObject* o = resolve_target(world, target);
+  if (!o || !steps_.empty()) return;
+  glm::vec2 at = screen_point_of(world, *o);
+  steps_.push_back({at, true});
+  for (int i = 1; i <= frames; ++i) steps_.push_back({at + delta * (float(i) / float(frames)), true});
+  steps_.push_back({at + delta, false});
+}
+
+void KeyboardControls::update(engine::World& world) {
+  auto& in = world.input();
+  // Key edges are computed by the World at the start of its step, so look at the raw state here:
+  // Input::key() still holds last frame's view, which is what we compare against.
+  float px = 0.12f * float(world.screen_size().y);  // a swipe long enough for any selector
+  if (in.key_down("r")) gesture(world, "@gizmo", {-0.25f * float(world.screen_size().x), 0.0f}, 12);
+  if (in.key_down("m")) {
+    if (resolve_target(world, "@clip_script")) gesture(world, "@clip_script", {0, 0}, 1);
+    else if (resolve_target(world, "@clip_script_m60")) gesture(world, "@clip_script_m60", {0, 0}, 1);
+    else gesture(world, "@clip_script_vul", {0, 0}, 1);
+  }
+  if (in.key_down("l") || in.key_down("k")) {
+    bool up = in.key_down("k");
+    if (resolve_target(world, "@kalasLock")) gesture(world, "@kalasLock", {0.0f, up ? px : -px}, 8);
+    else if (resolve_target(world, "@swipeHoriz")) {
+      gesture(world, "@swipeHoriz", {horiz_right_ ? px : -px, 0.0f}, 8);
+      horiz_right_ = !horiz_right_;
+    } else if (resolve_target(world, "@lock_script")) gesture(world, "@lock_script", {0, 0}, 1);
+    else gesture(world, "@lock_script_vul", {0, 0}, 1);
+  }
+
+  if (!steps_.empty()) {
+    Step s = steps_.front();
+    steps_.pop_front();
+    in.set_pointer(s.pointer);
+    in.set_primary(s.down);
+    return;
+  }
+  // Fire: the pointer rests on the trigger with the button held, released when Space goes up.
+  bool space = in.key("space");
+  if (space) {
+    if (engine::GameObject* t = world.find("trigger")) {
+      in.set_pointer(screen_point_of(world, *t));
+      in.set_primary(true);
+      firing_ = true;
+    }
+  } else if (firing_) {
+    in.set_primary(false);
+    firing_ = false;
+  }
+}
+
+}  // namespace app

@@ -1,0 +1,345 @@
+#include "app/runner.h"
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <ostream>
+#include <sstream>
+
+#include "app/targets.h"
+#include "engine/camera.h"
+#include "engine/field_codec.h"
+#include "engine/registry.h"
+#include "engine/render.h"
+#include "engine/store.h"
+#include "engine/ui.h"
+
+namespace app {
+namespace {
+
+// Words of a line; "quoted words" keep their spaces; '#' starts a comment outside quotes.
+std::vector<std::string> split(const std::string& line) {
+  std::vector<std::string> words;
+  std::string cur;
+  bool quoted = false, any = false;
+  for (char ch : line) {
+    if (ch == '"') {
+      quoted = !quoted;
+      any = true;
+    } else if (!quoted && ch == '#') {
+      break;
+    } else if (!quoted && (ch == ' ' || ch == '\t' || ch == '\r')) {
+      if (any) words.push_back(cur), cur.clear(), any = false;
+    } else {
+      cur += ch;
+      any = true;
+    }
+  }
+  if (any) words.push_back(cur);
+  return words;
+}
+
+bool to_int(const std::string& s, int& v) { return engine::FieldCodec<int>::parse(s, v); }
+bool to_float(const std::string& s, float& v) { return engine::FieldCodec<float>::parse(s, v); }
+
+std::string join(const std::vector<std::string>& w, size_t from, size_t to) {
+  std::string s;
+  for (size_t i = from; i < to && i < w.size(); ++i) s += (i > from ? " " : "") + w[i];
+  return s;
+}
+
+engine::Value parse_arg(const std::string& s) {
+  int i;
+  float f;
+  bool b;
+  if (to_int(s, i)) return i;
+  if (to_float(s, f)) return f;
+  if (engine::parse_bool_text(s, b)) return b;
+  return s;
+}
+
+// Same value for the runner: numbers compare with a small tolerance, the rest as text.
+bool same(const std::string& seen, const std::string& wanted) {
+  if (seen == wanted) return true;
+  float a, b;
+  if (to_float(seen, a) && to_float(wanted, b)) return std::fabs(a - b) <= 1e-4f * std::max(1.0f, std::fabs(b));
+  return false;
+}
+
+// Commands and how many words they take (min, max; -1 = any).
+const std::map<std::string, std::pair<int, int>, std::less<>> kCommands = {
+    {"frames", {1, 1}}, {"seconds", {1, 1}}, {"press", {1, -1}}, {"move", {2, 3}},
+    {"release", {0, 0}}, {"tap", {1, -1}}, {"hold", {2, -1}}, {"swipe", {3, -1}},
+    {"key", {1, 2}}, {"call", {2, 3}}, {"set", {3, -1}}, {"print", {1, -1}},
+    {"expect", {2, -1}}, {"screenshot", {1, 1}},
+};
+}  // namespace
+
+ScriptRunner::ScriptRunner(FrameHost host, std::ostream& out, std::ostream& err)
+    : host_(std::move(host)), out_(out), err_(err) {}
+
+bool ScriptRunner::load(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  if (!in) {
+    err_ << file.string() << ": cannot read the script\n";
+    return false;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return load_text(ss.str(), file.string());
+}
+
+bool ScriptRunner::load_text(const std::string& text, std::string file_name) {
+  file_ = std::move(file_name);
+  lines_.clear();
+  std::istringstream in(text);
+  std::string line;
+  int n = 0;
+  bool ok = true;
+  while (std::getline(in, line)) {
+    ++n;
+    Line l{n, split(line)};
+    if (l.words.empty()) continue;
+    std::string why;
+    if (!check(l, why)) {
+      err_ << file_ << ":" << n << ": " << why << "\n";
+      ok = false;
+    }
+    lines_.push_back(std::move(l));
+  }
+  return ok;
+}
+
+bool ScriptRunner::check(const Line& l, std::string& why) const {
+  auto it = kCommands.find(l.words[0]);
+  if (it == kCommands.end()) return why = "unknown command \"" + l.words[0] + "\"", false;
+  int args = int(l.words.size()) - 1;
+  auto [lo, hi] = it->second;
+  if (args < lo || (hi >= 0 && args > hi)) return why = "wrong number of words for \"" + l.words[0] + "\"", false;
+  const std::string& c = l.words[0];
+  int i;
+  float f;
+  if ((c == "frames") && (!to_int(l.words[1], i) || i < 0)) return why = "frames takes a count", false;
+  if (c == "seconds" && (!to_float(l.words[1], f) || f < 0)) return why = "seconds takes a number", false;
+  if (c == "move" && (!to_float(l.words[1], f) || !to_float(l.words[2], f) || (args == 3 && (!to_int(l.words[3], i) || i < 1))))
+    return why = "move takes DX DY [N]", false;
+  if (c == "hold" && (!to_int(l.words.back(), i) || i < 1)) return why = "hold takes NAME N", false;
+  if (c == "swipe") {
+    size_t n = l.words.size();
+    bool with_n = n >= 5 && to_int(l.words[n - 1], i) && to_float(l.words[n - 2], f) && to_float(l.words[n - 3], f);
+    bool without = to_float(l.words[n - 1], f) && to_float(l.words[n - 2], f);
+    if (!with_n && !without) return why = "swipe takes NAME DX DY [N]", false;
+  }
+  if (c == "set") {
+    const std::string& kind = l.words[2];
+    std::string v = join(l.words, 3, l.words.size());
+    if (kind == "int" ? !to_int(v, i) : kind == "float" ? !to_float(v, f) : kind != "string")
+      return why = "set takes KEY int|float|string VALUE", false;
+  }
+  if (c == "key" && args == 2 && (!to_int(l.words[2], i) || i < 1)) return why = "key takes KEY [N]", false;
+  return true;
+}
+
+void ScriptRunner::fail_input(const Line& l, const std::string& why) {
+  err_ << file_ << ":" << l.number << ": " << why << "\n";
+  bad_input_ = true;
+}
+
+int ScriptRunner::run() {
+  for (const Line& l : lines_) {
+    if (!execute(l)) break;
+  }
+  if (bad_input_) return 2;
+  return expect_failed_ ? 1 : 0;
+}
+
+void ScriptRunner::frames(int n) {
+  for (int i = 0; i < n; ++i) host_.frame();
+}
+
+// Moves the pointer from `from` to `to` over n frames with the button held or not.
+void ScriptRunner::pointer_frames(glm::vec2 from, glm::vec2 to, int n, bool down) {
+  auto& in = host_.world.input();
+  for (int i = 1; i <= n; ++i) {
+    pointer_ = from + (to - from) * (float(i) / float(n));
+    in.set_pointer(pointer_);
+    in.set_primary(down);
+    host_.frame();
+  }
+}
+
+engine::GameObject* ScriptRunner::target(const Line& l, const std::string& name) {
+  engine::GameObject* o = resolve_target(host_.world, name);
+  if (!o) fail_input(l, (name.starts_with("@") ? "no active object carries class " + name.substr(1) : "no active object \"" + name + "\""));
+  return o;
+}
+
+bool ScriptRunner::execute(const Line& l) {
+  const auto& w = l.words;
+  const std::string& c = w[0];
+  auto& world = host_.world;
+  auto& in = world.input();
+  int n = 0;
+  float f = 0.0f;
+
+  if (c == "frames") {
+    to_int(w[1], n);
+    frames(n);
+  } else if (c == "seconds") {
+    to_float(w[1], f);
+    float until = world.time().time + f;
+    int guard = 0;
+    do host_.frame();
+    while (world.time().time + 1e-5f < until && ++guard < 10'000'000 && world.time().speed > 0.0f);
+  } else if (c == "press" || c == "tap") {
+    auto* o = target(l, join(w, 1, w.size()));
+    if (!o) return false;
+    pointer_ = screen_point_of(world, *o);
+    pointer_frames(pointer_, pointer_, 1, true);
+    if (c == "tap") pointer_frames(pointer_, pointer_, 1, false);
+  } else if (c == "move") {
+    float dx, dy;
+    to_float(w[1], dx), to_float(w[2], dy);
+    n = 1;
+    if (w.size() == 4) to_int(w[3], n);
+    pointer_frames(pointer_, pointer_ + glm::vec2(dx, dy), n, in.button());
+  } else if (c == "release") {
+    pointer_frames(pointer_, pointer_, 1, false);
+  } else if (c == "hold") {
+    to_int(w.back(), n);
+    auto* o = target(l, join(w, 1, w.size() - 1));
+    if (!o) return false;
+    pointer_ = screen_point_of(world, *o);
+    pointer_frames(pointer_, pointer_, n, true);
+    pointer_frames(pointer_, pointer_, 1, false);
+  } else if (c == "swipe") {
+    size_t k = w.size();
+    n = 10;
+    int tmp;
+    float fx, fy;
+    bool with_n = k >= 5 && to_int(w[k - 1], tmp) && to_float(w[k - 2], fx) && to_float(w[k - 3], fy);
+    size_t name_end = with_n ? k - 3 : k - 2;
+    if (with_n) n = std::max(1, tmp);
+    float dx, dy;
+    to_float(w[name_end], dx), to_float(w[name_end + 1], dy);
+    auto* o = target(l, join(w, 1, name_end));
+    if (!o) return false;
+    pointer_ = screen_point_of(world, *o);
+    pointer_frames(pointer_, pointer_, 1, true);
+    pointer_frames(pointer_, pointer_ + glm::vec2(dx, dy), n, true);
+    pointer_frames(pointer_, pointer_, 1, false);
+  } else if (c == "key") {
+    n = 1;
+    if (w.size() == 3) to_int(w[2], n);
+    if (w[1] == "back" || w[1] == "escape") {
+      in.press_back();
+      frames(n);
+    } else {
+      in.set_key(w[1], true);
+      frames(n);
+      in.set_key(w[1], false);
+      frames(1);
+    }
+  } else if (c == "call") {
+    auto* o = target(l, w[1]);
+    if (!o) return false;
+    engine::Value arg = w.size() == 4 ? parse_arg(w[3]) : engine::Value{};
+    bool any = false;
+    for (auto& comp : o->components()) any = any || comp->class_info().op(w[2]);
+    if (!any) return fail_input(l, "\"" + w[1] + "\" has no operation " + w[2]), false;
+    world.send(o, w[2], arg, engine::Receiver::required);
+  } else if (c == "set") {
+    std::string v = join(w, 3, w.size());
+    if (w[2] == "int") to_int(v, n), world.store().set_int(w[1], n);
+    else if (w[2] == "float") to_float(v, f), world.store().set_float(w[1], f);
+    else world.store().set_string(w[1], v);
+  } else if (c == "print" || c == "expect") {
+    return print_or_expect(l, c == "expect");
+  } else if (c == "screenshot") {
+    if (!host_.screenshot(w[1])) return fail_input(l, "could not write the screenshot " + w[1]), false;
+  }
+  return true;
+}
+
+std::string ScriptRunner::property(engine::GameObject& o, const std::string& prop, bool& known) const {
+  known = true;
+  auto v3 = [](glm::vec3 v) { return engine::FieldCodec<glm::vec3>::show(v); };
+  if (prop == "active") return o.active() ? "true" : "false";
+  if (prop == "position") return v3(o.position);
+  if (prop == "world_position") return v3(o.world_position());
+  if (prop == "rotation") return engine::show_float(std::round(o.angle() * 1000.0f) / 1000.0f);
+  if (prop == "scale") return v3(o.scale);
+  if (prop == "name") return o.name();
+  if (prop == "children") return std::to_string(o.children().size());
+  if (prop == "shown") {
+    if (auto* s = o.get<engine::SpriteRenderer>()) return s->shown ? "true" : "false";
+    if (auto* i = o.get<engine::UiImage>()) return i->shown ? "true" : "false";
+  }
+  if (prop == "sprite") {
+    if (auto* s = o.get<engine::SpriteRenderer>()) return s->sprite ? s->sprite->path : "none";
+    if (auto* i = o.get<engine::UiImage>()) return i->sprite ? i->sprite->path : "none";
+  }
+  if (prop == "text")
+    if (auto* t = o.get<engine::UiText>()) return t->text;
+  if (prop == "size")
+    if (auto* cam = o.get<engine::Camera>()) return engine::show_float(cam->orthographic_size);
+  if (prop == "anchored_position")
+    if (auto* r = o.get<engine::UiRect>()) return engine::FieldCodec<glm::vec2>::show(r->anchored_position);
+  known = false;
+  return "";
+}
+
+std::string ScriptRunner::describe(engine::GameObject& o) const {
+  std::string s = o.name() + ":";
+  bool known;
+  for (const char* p : {"active", "position", "rotation", "scale", "shown", "text", "size"}) {
+    std::string v = property(o, p, known);
+    if (known) s += std::string(" ") + p + "=" + (std::string(p) == "text" ? "\"" + v + "\"" : v);
+  }
+  return s;
+}
+
+bool ScriptRunner::print_or_expect(const Line& l, bool expect) {
+  const auto& w = l.words;
+  auto& world = host_.world;
+  std::string subject = expect ? w[1] : join(w, 1, w.size());
+  std::string wanted = expect ? join(w, 2, w.size()) : "";
+  std::string seen, label = subject;
+
+  size_t colon = subject.rfind(':');
+  size_t dot = subject.find('.');
+  const engine::ClassInfo* cls = dot == std::string::npos ? nullptr : engine::Registry::instance().find(subject.substr(0, dot));
+  if (cls) {
+    const engine::StaticFieldInfo* sf = cls->static_field(subject.substr(dot + 1));
+    if (!sf) return fail_input(l, "class " + cls->name + " has no class-level field \"" + subject.substr(dot + 1) + "\""), false;
+    seen = sf->show();
+  } else if (expect && colon != std::string::npos) {
+    auto* o = target(l, subject.substr(0, colon));
+    if (!o) return false;
+    bool known;
+    seen = property(*o, subject.substr(colon + 1), known);
+    if (!known) return fail_input(l, "unknown property \"" + subject.substr(colon + 1) + "\" of \"" + o->name() + "\""), false;
+  } else if (!expect) {
+    auto* o = resolve_target(world, subject);
+    if (!o) {
+      if (dot != std::string::npos) return fail_input(l, "no class \"" + subject.substr(0, dot) + "\" and no active object \"" + subject + "\""), false;
+      return target(l, subject), false;
+    }
+    out_ << describe(*o) << "\n";
+    return true;
+  } else {
+    return fail_input(l, "expect takes CLASS.FIELD VALUE or NAME:PROPERTY VALUE, not \"" + subject + "\""), false;
+  }
+  if (!expect) {
+    out_ << label << " = " << seen << "\n";
+    return true;
+  }
+  if (!same(seen, wanted)) {
+    err_ << file_ << ":" << l.number << ": expect " << label << " " << wanted << ": saw " << seen << "\n";
+    out_ << label << " = " << seen << "   (expected " << wanted << ", line " << l.number << ")\n";
+    expect_failed_ = true;
+  }
+  return true;
+}
+
+}  // namespace app

@@ -1,0 +1,60 @@
+#pragma once
+// The script runner: drives the headless game like a player, one command a line.
+//   frames N | seconds S | press NAME | move DX DY [N] | release | tap NAME | hold NAME N |
+//   swipe NAME DX DY [N] | key KEY [N] | call NAME OPERATION [ARG] | set KEY int|float|string V |
+//   print CLASS.FIELD | print NAME | expect CLASS.FIELD VALUE | expect NAME:PROPERTY VALUE |
+//   screenshot FILE
+// NAME is an active object's name or @class. Exit status: 0 all went well, 1 an expect failed,
+// 2 bad input (the message names the file and line).
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "engine/world.h"
+
+namespace app {
+
+// What the runner needs from the program around it.
+struct FrameHost {
+  engine::World& world;
+  std::function<void()> frame;                                 // one whole frame, drawn
+  std::function<bool(const std::filesystem::path&)> screenshot;  // false when it failed
+};
+
+class ScriptRunner {
+ public:
+  ScriptRunner(FrameHost host, std::ostream& out, std::ostream& err);
+  // Loads and checks the whole script first: an unknown command is an error before anything runs.
+  bool load(const std::filesystem::path& file);
+  bool load_text(const std::string& text, std::string file_name);
+  // Runs it; returns the exit status.
+  int run();
+
+ private:
+  struct Line {
+    int number;
+    std::vector<std::string> words;
+  };
+  bool check(const Line& l, std::string& why) const;
+  bool execute(const Line& l);
+  void frames(int n);
+  void pointer_frames(glm::vec2 from, glm::vec2 to, int n, bool down);
+  engine::GameObject* target(const Line& l, const std::string& name);
+  bool print_or_expect(const Line& l, bool expect);
+  std::string describe(engine::GameObject& o) const;
+  std::string property(engine::GameObject& o, const std::string& prop, bool& known) const;
+  void fail_input(const Line& l, const std::string& why);
+
+  FrameHost host_;
+  std::ostream& out_;
+  std::ostream& err_;
+  std::string file_;
+  std::vector<Line> lines_;
+  bool bad_input_ = false;
+  bool expect_failed_ = false;
+  glm::vec2 pointer_{0.0f};
+};
+
+}  // namespace app

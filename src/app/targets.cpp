@@ -1,0 +1,27 @@
+#include "app/targets.h"
+
+#include "engine/camera.h"
+
+namespace app {
+
+engine::GameObject* resolve_target(engine::World& world, std::string_view name) {
+  if (name.size() > 1 && name.front() == '@') {
+    auto found = world.components_of(name.substr(1));
+    return found.empty() ? nullptr : &found.front()->object();
+  }
+  return world.find(name);
+}
+
+glm::vec2 screen_point_of(engine::World& world, engine::GameObject& obj) {
+  if (auto* r = obj.get<engine::UiRect>()) {
+    glm::vec2 lo, hi;
+    r->screen_rect(lo, hi);
+    return (lo + hi) * 0.5f;
+  }
+  glm::vec3 p = obj.world_position();
+  if (auto* h = obj.get<engine::HitArea>()) p = glm::vec3(obj.world_matrix() * glm::vec4(h->offset, 0.0f, 1.0f));
+  engine::Camera* cam = world.main_camera();
+  return cam ? cam->world_to_screen(p) : glm::vec2(world.screen_size()) * 0.5f;
+}
+
+}  // namespace app

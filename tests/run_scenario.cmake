@@ -1,0 +1,21 @@
+# Runs one scenario script through the real program, headless.
+# The script's first lines may say:  "# args: --gun 1 --date 2026-03-04"  and  "# exit: 1".
+file(STRINGS ${SCRIPT} lines LIMIT_COUNT 5)
+set(extra "")
+set(want 0)
+foreach(line ${lines})
+  if(line MATCHES "^# args: (.*)$")
+    separate_arguments(extra UNIX_COMMAND "${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^# exit: ([0-9]+)")
+    set(want ${CMAKE_MATCH_1})
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+execute_process(COMMAND ${SALVO} --headless --data-dir ${WORK} --script ${SCRIPT} ${extra}
+  WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+message("${out}")
+if(NOT rc EQUAL want)
+  message("${err}")
+  message(FATAL_ERROR "scenario exited ${rc}, expected ${want}")
+endif()
