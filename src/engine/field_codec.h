@@ -18,6 +18,8 @@ namespace engine {
 
 // What the loader knows while it builds one file's tree.
 struct LoadContext {
+  LoadContext(World& w, Assets& a, std::string f, GameObject* r = nullptr)
+      : world(w), assets(a), file(std::move(f)), root(r) {}
   World& world;
   Assets& assets;
   std::string file;           // for error texts

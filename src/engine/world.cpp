@@ -219,7 +219,8 @@ void World::destroy(GameObject* obj, float delay) {
   for (size_t i = 0; i < subtree.size(); ++i)
     for (auto* c : subtree[i]->children_) subtree.push_back(c);
   for (GameObject* o : subtree) {
-    for (auto& c : o->components_) c->on_destroy();
+    if (o->created_)
+      for (auto& c : o->components_) c->on_destroy();
     o->destroyed_ = true;
     o->active_in_hierarchy_ = false;
     auto it = by_name_.find(o->name_);
@@ -489,17 +490,10 @@ void World::step() {
   collect_frame_list();
   auto list = frame_list_;  // the tree may change under the moments
   auto alive = [](Component* c) { return !c->object_->destroyed_ && c->object_->active_in_hierarchy_; };
-  for (size_t i = 0; i < list.size(); ++i) {
-    Component* c = list[i];
+  for (Component* c : list) {
     if (!c->started_ && alive(c)) {
       c->started_ = true;
       c->on_first_frame();
-    }
-    if (frame_list_dirty_) {  // a first frame destroyed objects: drop the dead from our copy
-      for (size_t j = i + 1; j < list.size(); ++j)
-        if (slots_[list[j]->object_->id_.index].obj.get() != list[j]->object_) list[j] = nullptr;
-      std::erase(list, nullptr);
-      collect_frame_list();
     }
   }
 

@@ -122,7 +122,8 @@ GameObject* World::build(const nlohmann::json& node, GameObject* parent, LoadCon
   }
 
   // References inside an included template are relative to that template's own root.
-  LoadContext inner_ctx{ctx.world, ctx.assets, inner ? inner->file : ctx.file, o, {}, name, 0};
+  LoadContext inner_ctx(ctx.world, ctx.assets, inner ? inner->file : ctx.file, o);
+  inner_ctx.object = name;
   LoadContext& here = inner ? inner_ctx : ctx;
   if (body->contains("components")) load_components(*o, (*body)["components"], here);
   if (body->contains("children")) {
@@ -151,7 +152,7 @@ GameObject* World::instantiate(const TemplatePtr& tpl, GameObject* parent) {
     return nullptr;
   }
   ++building_;
-  LoadContext ctx{*this, *assets_, tpl->file, nullptr, {}, "", 0};
+  LoadContext ctx(*this, *assets_, tpl->file);
   // The root node is built with itself as the reference root.
   GameObject* root = nullptr;
   {
@@ -178,7 +179,7 @@ GameObject* World::spawn(const TemplatePtr& tpl, glm::vec3 position, glm::quat r
     return nullptr;
   }
   ++building_;
-  LoadContext ctx{*this, *assets_, tpl->file, nullptr, {}, "", 0};
+  LoadContext ctx(*this, *assets_, tpl->file);
   GameObject* root = build(tpl->root, parent, ctx, 0);
   if (root) {
     root->set_name(root->name() + "(Clone)");
@@ -212,7 +213,7 @@ bool World::load_scene(std::string_view name) {
     if (!r->keep_across_loads) destroy(r);
   scene_name_ = std::string(name);
   ++building_;
-  LoadContext ctx{*this, *assets_, scene->file, nullptr, {}, "", 0};
+  LoadContext ctx(*this, *assets_, scene->file);
   std::vector<GameObject*> built;
   for (auto& node : scene->root["objects"])
     if (GameObject* o = build(node, nullptr, ctx, 0)) built.push_back(o);
