@@ -1,0 +1,30 @@
+"""Writes every sprite under data/sprites/ and each gun's rig.json. Run: python3 make_sprites.py"""
+
+import os
+import sys
+
+sys.dont_write_bytecode = True  # keep the data folder free of caches
+
+import fx  # noqa: E402
+import gun_mg4  # noqa: E402
+import gun_mg6  # noqa: E402
+import gun_mg7  # noqa: E402
+import gun_mg10  # noqa: E402
+import ui  # noqa: E402
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "sprites")
+
+
+def main(argv):
+    only = set(argv[1:])
+    builders = {"MG4": gun_mg4.build, "MG6": gun_mg6.build, "MG7": gun_mg7.build, "MG10": gun_mg10.build}
+    builders["fx"] = fx.build
+    builders["ui"] = ui.build
+    for name, fn in builders.items():
+        if not only or name in only:
+            fn(ROOT)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

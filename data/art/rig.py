@@ -1,0 +1,93 @@
+"""A gun as separately drawn parts plus the rig file that puts them back together.
+
+Every part is drawn in the gun's design space (pixels, y down, as in SVG). On build each part's
+file is cut to the bounds of what it holds; the gun frame of the rig has its origin at the centre
+of the body's file, x right and y up, and everything in the rig is converted to it. Angles are
+degrees, positive counter-clockwise on screen.
+"""
+
+import json
+import math
+import os
+import re
+
+from svgkit import Doc
+
+
+def rotate_pts(pts, cx, cy, deg):
+    """Rotate design-space points (y down) by deg counter-clockwise as seen on screen."""
+    a = math.radians(-deg)
+    c, s = math.cos(a), math.sin(a)
+    out = []
+    for p in pts:
+        x, y = p[0] - cx, p[1] - cy
+        q = (cx + x * c - y * s, cy + x * s + y * c)
+        out.append(q + tuple(p[2:]))
+    return out
+
+
+class Gun:
+    def __init__(self, name):
+        self.name = name
+        self.docs = {}
+        self.meta = {}
+        self.points = {}
+        self.hits = {}
+
+    def part(self, name, order, pivot, **motion):
+        """A new part file; pivot is the design-space point the part turns or slides about."""
+        d = Doc()
+        self.docs[name] = d
+        self.meta[name] = {"order": order, "pivot": pivot, "motion": motion}
+        return d
+
+    def point(self, name, xy):
+        self.points[name] = xy
+
+    def hit(self, name, x0, y0, x1, y1):
+        self.hits[name] = (x0, y0, x1, y1)
+
+    def build(self, sprites_root):
+        out_dir = os.path.join(sprites_root, "guns", self.name)
+        boxes = {n: d.box() for n, d in self.docs.items()}
+        bx0, by0, bx1, by1 = boxes["body"]
+        cx, cy = (bx0 + bx1) / 2, (by0 + by1) / 2
+
+        def frame(p):
+            return [round(p[0] - cx, 1), round(cy - p[1], 1)]
+
+        parts = {}
+        for name, d in self.docs.items():
+            x0, y0, x1, y1 = boxes[name]
+            d.save(os.path.join(out_dir, name + ".svg"), boxes[name])
+            m = self.meta[name]
+            px, py = m["pivot"] if name != "body" else (cx, cy)
+            entry = {
+                "sprite": "guns/%s/%s" % (self.name, name),
+                "size": [x1 - x0, y1 - y0],
+                "pos": frame((px, py)),
+                "pivot": [round((px - x0) / (x1 - x0), 4), round((y1 - py) / (y1 - y0), 4)],
+                "order": m["order"],
+            }
+            entry.update(m["motion"])
+            parts[name] = entry
+        hits = {}
+        for name, (x0, y0, x1, y1) in self.hits.items():
+            c = frame(((x0 + x1) / 2, (y0 + y1) / 2))
+            hits[name] = {"center": c, "size": [round(x1 - x0, 1), round(y1 - y0, 1)]}
+        rig = {
+            "gun": self.name,
+            "units": "pixels, 100 per world unit; gun frame origin at the body sprite's centre, x right, "
+                     "y up; angles in degrees, counter-clockwise positive; pivot is normalised inside "
+                     "the part's sprite, y up from its bottom; order: body 0, lower behind it",
+            "pixels_per_unit": 100,
+            "parts": parts,
+            "points": {k: (frame(v) if k != "eject_dir" else v) for k, v in self.points.items()},
+            "hit_rects": hits,
+        }
+        text = json.dumps(rig, indent=2)
+        # short lists of numbers or names on one line keep the file readable
+        text = re.sub(r"\[\s+([^\[\]{}]*?)\s+\]", lambda m: "[" + ", ".join(x.strip() for x in m.group(1).split(",")) + "]", text)
+        with open(os.path.join(out_dir, "rig.json"), "w") as fh:
+            fh.write(text + "\n")
+        return rig
