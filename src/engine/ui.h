@@ -42,7 +42,7 @@ class UiText : public Component {
 class UiButton : public Component {
  public:
   UiButton();
-  std::vector<Binding> on_click;
+  std::vector<Binding> clicks;  // the "on_click" bindings of scene data
   bool interactable = true;
   glm::vec4 pressed_tint{0.8f, 0.8f, 0.8f, 1.0f};
   std::function<void()> clicked;  // for code that builds buttons itself
