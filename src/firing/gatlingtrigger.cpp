@@ -1,0 +1,3 @@
+#include "firing/gatlingtrigger.h"
+
+SALVO_CLASS(gatlingtrigger) { c.static_field("P", &gatlingtrigger::P); }

@@ -1,0 +1,58 @@
+#pragma once
+// The trigger of the magazine-fed machine guns. It follows the rifle trigger's design and adds:
+// silence while a finger works another control, two kinds of fire-mode selector (or none, with
+// `lockFree`), a recoil clip chosen by the gun's weapon switch, shells and smoke as particles, a
+// bolt panel cycled in two timed halves, smoke after the last round, and the shot count `P` that
+// the magazine's advert check reads.
+#include "engine/animation.h"
+#include "engine/audio.h"
+#include "engine/behaviour.h"
+#include "engine/particles.h"
+#include "firing/trigger_script.h"
+
+class mguntrigger : public engine::Behaviour {
+ public:
+  static inline bool pressed = false;  // the trigger is held
+  static inline int P = 0;             // shots since this trigger started or the last magazine advert
+
+  float fireRate = 0.12f;  // least interval between shots, game seconds
+  bool lockFree = false;   // no fire-mode selector: fires automatically
+  engine::SoundClipPtr GunShot, Shells_falls, Locked;
+  // Weapon switches choosing the recoil clip; the first one set wins.
+  bool m60 = false, MG4 = false, MG7 = false, MG10 = false;
+
+  void on_activate() override;
+  void on_first_frame() override;
+  void on_hover() override;
+  void on_release() override;
+
+  // One shot, if the gun can fire.
+  void Pucaj();
+
+ private:
+  static bool finger_busy();
+  void dry_clicks();
+  bool mode_gate();
+  void recoil();
+  void last_round();
+  void show_caura(bool shown);
+  engine::Sequence Shells();
+  engine::Sequence WaitShells();
+  engine::Sequence WaitAnim();
+
+  float nextFire = 0.0f;
+  bool opalio_cekaj = false;                 // re-entry guard of Pucaj
+  bool opalio_single_ne_pucaj_vise = false;  // single-shot latch
+  engine::CompRef<engine::ParticleEmitter> fireeff, shellseff;
+  engine::ObjRef CauraEff;
+  float shellSize = 0.0f, fireSize = 0.0f;
+  engine::ObjRef SmokeEff;
+  engine::CompRef<engine::AnimationPlayer> anim;
+  engine::CompRef<engine::SoundSource> aud;
+  engine::ObjRef hg_go;
+  engine::CompRef<engine::AnimationPlayer> bta;
+  engine::ObjRef cauraGO;
+  engine::ObjRef m16_go;
+  engine::CompRef<engine::AnimationPlayer> anim2;
+  trigger_parts::PartFinder parts;
+};

@@ -1,0 +1,184 @@
+#include "firing/trigger_script.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "core/initScript_globalVar.h"
+#include "engine/log.h"
+#include "firing/counters.h"
+#include "handling/clip_scripts.h"
+#include "handling/reload_script.h"
+#include "handling/selectors.h"
+
+// ---- shared pieces of the trigger family ----------------------------------------------------
+
+namespace trigger_parts {
+
+engine::GameObject* PartFinder::find(const engine::Behaviour& owner, std::string_view name) {
+  if (engine::GameObject* o = owner.find(name)) return o;
+  return report(owner, name, "is missing");
+}
+
+engine::GameObject* PartFinder::beside(const engine::Behaviour& owner, std::string_view name) {
+  engine::GameObject* parent = owner.object().parent();
+  if (engine::GameObject* o = parent ? parent->find_child(name) : nullptr) return o;
+  return report(owner, name, "is missing beside the trigger");
+}
+
+engine::GameObject* PartFinder::report(const engine::Behaviour& owner, std::string_view key, const std::string& problem) {
+  if (std::find(reported_.begin(), reported_.end(), key) == reported_.end()) {
+    reported_.emplace_back(key);
+    std::string name(key.substr(0, key.find('/')));
+    engine::log_error(owner.class_name() + " on \"" + owner.object().name() + "\": the gun's object \"" + name +
+                      "\" " + problem + "; its part of the shot is skipped");
+  }
+  return nullptr;
+}
+
+void cross_fade_from(engine::AnimationPlayer* anim, std::string_view clip, float speed) {
+  if (!anim) return;
+  anim->set_normalized_time(clip, speed >= 0.0f ? 0.0f : 1.0f);
+  anim->set_speed(clip, speed);
+  anim->cross_fade(clip);
+}
+
+void shot_feedback(engine::World& world) {
+  try {
+    _initScript_globalVar::a_PucajnEfekti(world);
+  } catch (const std::exception& e) {
+    engine::log_warning(std::string("shot feedback failed: ") + e.what());
+  } catch (...) {
+    engine::log_warning("shot feedback failed");
+  }
+}
+
+void play_emitter(engine::GameObject* obj) {
+  if (auto* e = obj ? obj->get<engine::ParticleEmitter>() : nullptr) e->play();
+}
+
+}  // namespace trigger_parts
+
+// ---- the rifle trigger ----------------------------------------------------------------------
+
+namespace {
+template <class T> T* part_of(engine::GameObject* o) { return o ? o->get<T>() : nullptr; }
+}  // namespace
+
+SALVO_CLASS(trigger_script) {
+  c.field("fireRate", &trigger_script::fireRate);
+  c.field("GunShot", &trigger_script::GunShot);
+  c.field("Shells_falls", &trigger_script::Shells_falls);
+  c.field("Locked", &trigger_script::Locked);
+  c.static_field("pressed", &trigger_script::pressed);
+  c.op("Pucaj", &trigger_script::Pucaj);
+  c.op("trigger_back", &trigger_script::trigger_back);
+  c.op("trigger_fwd", &trigger_script::trigger_fwd);
+}
+
+void trigger_script::on_activate() {
+  parts.forget();
+  hg_go = parts.find(*this, "MasterParent");
+  bta = part_of<engine::AnimationPlayer>(hg_go.get());
+  engine::GameObject* trig = parts.find(*this, "trigger");
+  anim = part_of<engine::AnimationPlayer>(trig);
+  aud = part_of<engine::SoundSource>(trig);
+  aud2 = part_of<engine::SoundSource>(parts.find(*this, "SoundObj"));
+  if (!shell_template) shell_template = world().load_template("Prefab/ShellAnimHold");
+}
+
+void trigger_script::on_first_frame() {
+  opalio_cekaj = false;
+  if (aud2) aud2->set_pitch(0.9f);
+}
+
+void trigger_script::trigger_back() { trigger_parts::cross_fade_from(anim.get(), "trigger_back", 3.0f); }
+
+void trigger_script::trigger_fwd() { trigger_parts::cross_fade_from(anim.get(), "trigger_back", -3.0f); }
+
+void trigger_script::on_hover() {
+  if (!input().button("Fire1")) return;
+  if (!(time().time > nextFire)) return;
+  nextFire = time().time + fireRate;
+  if (!pressed) {
+    pressed = true;
+    trigger_back();
+    dry_clicks();
+  }
+  if (!lock_script::lock_auto) return;
+  Pucaj();
+}
+
+// One click for each reason the gun cannot fire, all at once.
+void trigger_script::dry_clicks() {
+  if (!aud) return;
+  const bool reasons[] = {!reload_script::OnceReloaded, lock_script::lock_locked, !clip_script::clip,
+                          bulletSS::Bullets == 0};
+  for (bool r : reasons)
+    if (r) aud->play_once(Locked);
+}
+
+void trigger_script::Pucaj() {
+  if (opalio_cekaj) return;
+  engine::log_info("Pucaj !!!");
+  trigger_parts::GuardScope guard(opalio_cekaj);
+  if (lock_script::lock_locked || !reload_script::OnceReloaded || bulletSS::Bullets < 1) return;
+  if (anim) anim->play("trigger_back");
+  trigger_parts::play_emitter(parts.beside(*this, "eff_pucaj"));
+  trigger_parts::shot_feedback(world());
+  if (aud) aud->play_once(GunShot);
+  start_sequence("Shells", Shells());
+  start_sequence("WaitShells", WaitShells());
+  start_sequence("WaitAnim", WaitAnim());
+  if (auto* panel = parts.part<engine::AnimationPlayer>(*this, "rel_panel", "animation player")) {
+    // Set off forward and redirected at once: only the snap back and the slide home are seen.
+    trigger_parts::cross_fade_from(panel, "rel_panel", 2.0f);
+    trigger_parts::cross_fade_from(panel, "rel_panel", -2.0f);
+  }
+  if (auto* counter = parts.part<bulletSS>(*this, "gui_bullets", "bulletSS")) counter->dec_bulets();
+}
+
+void trigger_script::on_release() {
+  trigger_fwd();
+  pressed = false;
+  opalio_single_ne_pucaj_vise = false;
+}
+
+engine::Sequence trigger_script::Shells() {
+  co_await engine::wait_seconds(1.3f);
+  if (aud) aud->play_once(Shells_falls);
+}
+
+engine::Sequence trigger_script::WaitShells() {
+  co_await engine::wait_seconds(0.022f);
+  start_sequence("Caure", Caure());
+}
+
+engine::Sequence trigger_script::Caure() {
+  player = parts.find(*this, "Caure");
+  if (engine::GameObject* at = player.get()) {
+    if (shell_template) {
+      if (engine::GameObject* shell = world().spawn(shell_template, at->world_position(), {1, 0, 0, 0}, at))
+        shell->scale = glm::vec3(1.0f);
+    }
+    int n = world().random().range(1, 6);
+    engine::log_info(std::to_string(n));
+    if (auto* a = at->get<engine::AnimationPlayer>()) a->play("m16_shell_anim_" + std::to_string(n));
+  }
+  co_await engine::wait_seconds(0.01f);
+}
+
+engine::Sequence trigger_script::WaitAnim() {
+  engine::log_info((hg_go ? hg_go->name() : std::string()) + "!!!");
+  engine::log_info("recoil_back");
+  if (bta) {
+    bta->set_normalized_time("remington_recoil", 0.0f);
+    bta->set_speed("remington_recoil", 2.3f);
+    bta->play("remington_recoil");
+  }
+  co_await engine::wait_seconds(0.09f);
+  if (bta) {
+    bta->set_normalized_time("remington_recoil", 1.0f);
+    bta->set_speed("remington_recoil", -1.0f);
+    bta->play("remington_recoil");
+  }
+}

@@ -1,0 +1,117 @@
+#pragma once
+// Fire-mode selectors. Each kind sits on the selector's hit area and publishes its position in
+// class-level flags that the triggers read:
+//   lock_script      tap: safe <-> full auto
+//   kalasLock        vertical swipes along safe, full auto, single shot
+//   swipeHoriz       swipes: safe <-> full auto; left and right follow the mirrored view
+//   lock_script_vul  tap: the rotary gun's barrel cluster spins or stops
+// The selector's tool button forwards press and release here, so a swipe is the pointer's travel
+// between those two moments. Every selector finds its picture and sound on the object "lock".
+#include <glm/glm.hpp>
+
+#include "engine/animation.h"
+#include "engine/audio.h"
+#include "engine/behaviour.h"
+
+// The direction of a swipe, judged on its unit vector with strict +-0.5 bounds, so a diagonal
+// at exactly 60 degrees and a tap (zero vector) match nothing.
+enum class SwipeDir { none, up, down, right, left };
+// The swipe from one pointer position to another, normalized (a zero vector stays zero).
+glm::vec2 swipe_vector(glm::vec2 from, glm::vec2 to);
+bool swipe_is(glm::vec2 unit, SwipeDir dir);
+
+class lock_script : public engine::Behaviour {
+ public:
+  static inline bool lock_locked = true;  // safe
+  static inline bool lock_auto = false;   // full auto
+
+  engine::SoundClipPtr cock;  // switch sound
+
+  void on_first_frame() override;
+  void on_release() override;
+
+ private:
+  engine::CompRef<engine::AnimationPlayer> anim;
+  engine::CompRef<engine::SoundSource> aud;
+};
+
+class kalasLock : public engine::Behaviour {
+ public:
+  static inline bool locked = true;  // safe
+  static inline bool semi = false;   // single shot
+  static inline bool auto_ = false;  // full auto (named "auto" in data and scripts)
+  static inline bool down = false;   // a press not yet used by a vertical swipe
+  static inline bool prstDole = false;
+
+  bool lockFree = false;  // the lever starts on full auto
+  engine::SoundClipPtr on, off;  // a step made / a step refused
+  glm::vec2 firstPressPos{0.0f}, secondPressPos{0.0f}, currentSwipe{0.0f};
+
+  void on_activate() override;
+  void on_first_frame() override;
+  void on_press() override;
+  void on_release() override;
+
+ private:
+  void swipe_up();
+  void swipe_down();
+  // Moves the lever picture ("Kocnica") to a state and sounds the step.
+  void step_to(const char* state);
+  void refuse();
+
+  engine::CompRef<engine::SoundSource> zvuk;
+};
+
+class swipeHoriz : public engine::Behaviour {
+ public:
+  static inline bool locked = true;  // safe
+  static inline bool auto_ = false;  // full auto (named "auto" in data and scripts)
+  static inline bool prstDole = false;
+
+  engine::SoundClipPtr on, off;
+  bool lockFree = false;  // starts on full auto
+  bool vertical = false;  // mirrored view: left/right swipes that would move the lever do nothing
+  bool done = false;      // the lever picture stands at full auto (follows a move after 0.2 s)
+  bool invert = true;     // the view is not mirrored
+  glm::vec2 firstPressPos{0.0f}, secondPressPos{0.0f}, currentSwipe{0.0f};
+
+  void on_activate() override;
+  void on_first_frame() override;
+  void on_frame() override;
+  void on_press() override;
+  void on_release() override;
+
+ private:
+  enum class Move { to_auto, to_safe, refuse, nothing };
+  Move judge(glm::vec2 unit) const;
+  void to_auto();
+  void to_safe();
+  engine::Sequence DoneTrue();
+  engine::Sequence DoneFalse();
+
+  engine::CompRef<engine::AnimationPlayer> anim;
+  engine::CompRef<engine::SoundSource> aud;
+};
+
+class lock_script_vul : public engine::Behaviour {
+ public:
+  static inline bool lock_locked = true;  // barrels stopped
+  static inline bool lock_auto = false;   // barrels spinning
+  static inline bool prstDole = false;
+
+  engine::SoundClipPtr start_gun, minigun_end;  // switch sound; spin-down sound
+  bool paliBool = false;                        // spin wanted
+
+  void on_activate() override;
+  void on_first_frame() override;
+  void on_press() override;
+  void on_release() override;
+
+ private:
+  engine::Sequence Mode();
+  engine::Sequence Radi();
+  engine::Sequence neRadi();
+
+  engine::CompRef<engine::AnimationPlayer> anim;
+  engine::CompRef<engine::SoundSource> aud;
+};
