@@ -1,0 +1,354 @@
+#include "gunscene/main_init.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "core/save_load_GlobalSettings.h"
+#include "core/prefs_array.h"
+#include "engine/camera.h"
+#include "engine/log.h"
+#include "engine/render.h"
+#include "engine/store.h"
+#include "engine/ui.h"
+#include "flow/start_init.h"
+#include "handling/btn_Zoom.h"
+#include "view/mirror.h"
+
+namespace {
+
+constexpr const char* kClone = "(Clone)";
+constexpr const char* kButtonPrefix = "btn_gun_meny_";
+constexpr const char* kIconPrefix = "scene_gun/Menu_Guns/0";
+constexpr const char* kHiddenIcon = "scene_gun/Menu_Guns/xx";
+constexpr int kToggleCount = 20;
+
+// The tool script's entry points, in the order the set-up calls them.
+constexpr const char* kToolEntryPoints[] = {"FIRE",    "RELOAD",   "LOCK",        "CLIP",       "AttGrenade",
+                                            "Silencer", "GunStock", "FrontHandle", "FireGranade"};
+
+bool is_clone(const engine::GameObject& o) { return o.name().find(kClone) != std::string::npos; }
+
+std::string without_clone(std::string name) {
+  if (auto at = name.find(kClone); at != std::string::npos) name.erase(at, std::string(kClone).size());
+  return name;
+}
+
+}  // namespace
+
+// ---- pure rules of the set-up ----------------------------------------------------------------
+
+float main_init::camera_size_for(float aspect) { return aspect >= 1.58f ? 5.0f : 4.2f; }
+
+float main_init::parent_scale_for(float aspect) { return 1.0f + aspect - 1.7777778f; }
+
+glm::vec3 main_init::gun_scale_for(float aspect, float currScale, float z) {
+  if (aspect > 1.76f && aspect < 2.0f) return {currScale * 0.87f, currScale * 0.87f, 1.0f};
+  if (aspect < 1.4f) return {currScale * 1.03f, currScale * 1.05f, 1.0f};
+  if (aspect >= 2.0f) return {currScale * 0.76f, currScale * 0.78f, 1.0f};
+  return {currScale, currScale, z};
+}
+
+int main_init::weapon_at(int menu_position) {
+  const auto& order = save_load_GlobalSettings::vr_Oruzja;
+  if (menu_position < 0 || menu_position >= int(order.size())) return -1;
+  int w = order[size_t(menu_position)];
+  return w >= 0 && w < weapon_tables::kWeapons ? w : -1;
+}
+
+// ---- moments ---------------------------------------------------------------------------------
+
+void main_init::on_activate() {
+  start_sequence("Init", Init());
+  start_sequence("HideBanner", HideBanner());
+  invoke("provereZaFlash", 0.15f);
+}
+
+void main_init::on_first_frame() { advOnStart = false; }
+
+void main_init::on_frame() {
+  if (!input().back_down()) return;
+  if (PanelMediaMenu && PanelMediaMenu->active()) {
+    PanelMediaMenu->set_active(false);
+  } else if (!PanelSettings || !PanelSettings->active()) {
+    btn_menu_back();
+  } else {
+    PanelSettings->set_active(false);
+    if (MasterParentDrag) MasterParentDrag->set_active(true);
+  }
+}
+
+// ---- set-up ----------------------------------------------------------------------------------
+
+engine::Sequence main_init::Init() {
+  co_await engine::end_of_frame();
+  M_Parent = find("MasterParent");
+  if (!M_Parent) {
+    engine::log_error("main_init: no active object \"MasterParent\"; the gun cannot be shown");
+    co_return;
+  }
+  destroy_gun();
+  int w = chosen_weapon();
+  btn_Zoom::zoom_ratio = 0;
+  if (engine::Camera* cam = world().main_camera()) cam->orthographic_size = camera_size_for(cam->aspect());
+  M_Parent->position = {0.0f, 0.0f, -3.0f};
+  if (engine::GameObject* drag = find("MasterParent_drag")) drag->set_world_position({0.0f, 0.0f, 1.0f});
+  destroy_clones();
+  go_GUN = w >= 0 ? spawn_weapon(w) : nullptr;
+  fit_to_screen(go_GUN.get());
+  if (w >= 0) layout_tool_buttons(w);
+  start_sequence("SetButtons", SetButtons());
+  create_sound_sources();
+  init_obj_after_settings();
+}
+
+int main_init::chosen_weapon() {
+  // Opened straight onto the gun side the menu has not loaded the weapon order yet; loading it
+  // here is what the menu would have done first.
+  if (save_load_GlobalSettings::vr_Oruzja.empty()) save_load_GlobalSettings::cold_Init(world());
+  int p = world().store().get_int("menu_pozicija", 0);
+  int w = weapon_at(p);
+  if (w < 0)
+    engine::log_error("main_init: menu position " + std::to_string(p) +
+                      " has no weapon in the stored weapon order; no gun is shown");
+  return w;
+}
+
+engine::GameObject* main_init::spawn_weapon(int w) {
+  const std::string& name = oruzja_podaci[size_t(w)][0];
+  std::string path = size_t(w) < oruzja.size() ? oruzja[size_t(w)] : std::string();
+  bool present = !path.empty() && world().assets().resolve("templates/" + path, {".json"});
+  if (engine::GameObject* label = txt_not_built.get()) label->set_active(!present);
+  if (!present) {
+    std::string why = name + " is not built yet";
+    engine::log_warning(why + (path.empty() ? std::string(" (no template set for it)")
+                                            : " (no template \"" + path + "\")"));
+    if (txt_not_built)
+      if (auto* t = txt_not_built->get<engine::UiText>()) t->text = why;
+    return nullptr;
+  }
+  engine::GameObject* gun = world().spawn(world().load_template(path), {0.0f, 0.0f, -1.0f});
+  if (gun) gun->set_name(without_clone(gun->name()));
+  return gun;
+}
+
+void main_init::fit_to_screen(engine::GameObject* gun) {
+  float currScale = gun ? gun->scale.x : 1.0f;
+  M_Parent->scale = glm::vec3(1.0f);
+  if (gun) gun->set_parent(M_Parent.get(), true);
+  glm::ivec2 screen = world().screen_size();
+  float aspect = screen.y > 0 ? float(screen.x) / float(screen.y) : 16.0f / 9.0f;
+  M_Parent->scale = glm::vec3(parent_scale_for(aspect));
+  if (gun) gun->scale = gun_scale_for(aspect, currScale, gun->scale.z);
+}
+
+void main_init::layout_tool_buttons(int w) {
+  panel_gun_meny = find("panel_gun_menu");
+  if (!panel_gun_meny) {
+    engine::log_error("main_init: no active object \"panel_gun_menu\"; the tool buttons stay as they are");
+    return;
+  }
+  if (engine::GameObject* name = panel_gun_meny->find_child("txt_gun_name"))
+    if (auto* t = name->get<engine::UiText>()) t->text = oruzja_podaci[size_t(w)][0];
+  float y = -100.0f;
+  for (int k = 1; k <= weapon_tables::kToolButtons; ++k) {
+    engine::GameObject* btn = panel_gun_meny->find_child(kButtonPrefix + std::to_string(k));
+    if (!btn) continue;
+    auto* image = btn->get<engine::UiImage>();
+    if (oruzja_podaci[size_t(w)][size_t(k)] == weapon_tables::kHidden) {
+      if (image) image->sprite = world().assets().sprite(kHiddenIcon);
+      btn->set_active(false);
+      continue;
+    }
+    btn->set_active(true);
+    if (image) image->sprite = world().assets().sprite(kIconPrefix + std::to_string(k - 1));
+    if (auto* rect = btn->get<engine::UiRect>()) rect->anchored_position.y = y;
+    y -= 50.0f;
+  }
+}
+
+engine::Sequence main_init::SetButtons() {
+  if (!M_Parent) co_return;
+  M_Parent->set_active(false);
+  M_Parent->set_active(true);
+  co_await engine::wait_seconds(0.3f);
+  engine::GameObject* gun = M_Parent ? M_Parent->child(0) : nullptr;
+  if (!gun) co_return;
+  engine::ObjRef keep(gun);
+  for (const char* entry : kToolEntryPoints) {
+    if (!keep) break;
+    world().send(keep.get(), entry, true, engine::Receiver::optional);
+  }
+}
+
+engine::Sequence main_init::HideBanner() {
+  co_await engine::wait_seconds(0.3f);
+  advOnStart = true;
+}
+
+void main_init::create_sound_sources() {
+  if (!source_Sound_Effects.empty()) return;
+  for (const auto& clip : Sound_Effects) {
+    auto* src = object().add<engine::SoundSource>();
+    src->clip = clip;
+    src->loop = true;
+    src->play_on_awake = false;
+    source_Sound_Effects.emplace_back(src);
+  }
+}
+
+// ---- settings --------------------------------------------------------------------------------
+
+bool main_init::toggle(size_t i) const { return i < checkKontrole_b.size() && checkKontrole_b[i]; }
+
+void main_init::init_obj_after_settings() {
+  checkKontrole_b = core::read_bool_array(world().store(), "checkKontrole", false, kToggleCount);
+  if (engine::Camera* cam = world().main_camera()) cam->background = {0.0f, 0.0f, 0.0f, 1.0f};
+  apply_backdrop();
+  apply_sounds();
+  float slider = world().store().get_float("slider", 100.0f);
+  if (!(slider >= 0.0f)) {
+    engine::log_warning("main_init: stored \"slider\" is not a usable speed; running at normal speed");
+    slider = 100.0f;
+  }
+  world().time().speed = std::min(slider / 20.0f, 1.0f);
+  slowdown();
+  static constexpr size_t kEffectToggle[] = {12, 11, 10};
+  for (size_t i = 0; i < Particle_Media_Effect.size() && i < std::size(kEffectToggle); ++i)
+    if (engine::GameObject* fx = Particle_Media_Effect[i].get()) fx->set_active(toggle(kEffectToggle[i]));
+  _unlimitAmmo = toggle(5);
+  start_sequence("MirrorAfterFrame", MirrorAfterFrame(toggle(3)));
+}
+
+void main_init::apply_backdrop() {
+  engine::GameObject* camera = find("Main Camera");
+  engine::GameObject* backdrop = camera ? camera->child(0) : nullptr;
+  auto* sr = backdrop ? backdrop->get<engine::SpriteRenderer>() : nullptr;
+  if (!sr) return;
+  if (toggle(14)) sr->sprite = world().assets().sprite("scene_gun/Menu_Guns/blur");
+  else if (toggle(15)) sr->sprite = world().assets().sprite("scene_gun/Menu_Guns/blur2");
+  else sr->sprite = nullptr;
+}
+
+void main_init::apply_sounds() {
+  static constexpr size_t kSoundToggle[] = {6, 7, 8, 9, 18};
+  for (size_t i = 0; i < source_Sound_Effects.size() && i < std::size(kSoundToggle); ++i) {
+    engine::SoundSource* src = source_Sound_Effects[i].get();
+    if (!src) continue;
+    if (!toggle(kSoundToggle[i])) {
+      src->stop();
+      continue;
+    }
+    src->play();
+    if (i == 1) src->set_volume(0.3f);
+  }
+}
+
+engine::Sequence main_init::MirrorAfterFrame(bool on) {
+  co_await engine::end_of_frame();
+  mirror::mirorBool = on;
+}
+
+void main_init::slowdown() {
+  float speed = time().speed;
+  if (speed == lastScale) return;
+  lastScale = speed;
+  float pitch = std::max(speed, 0.5f);
+  for (engine::GameObject* o : world().all_objects())
+    for (auto* src : o->get_all<engine::SoundSource>()) src->set_pitch(pitch);
+}
+
+void main_init::provereZaFlash() {
+  int flash = world().store().get_int("FlashUkljucen", 0);
+  start_init* menu = start_init::Instance;
+  if (menu) menu->FlashTurnedOn = flash;
+  auto show_marks = [menu](bool on) {
+    if (!menu) return;
+    if (menu->check1) menu->check1->set_active(on);
+    if (menu->check2) menu->check2->set_active(on);
+  };
+  if (start_init::hasCameraPremission) {
+    if (flash == 0) {
+      engine::log_info("PREMISSION - TURNING FLASH OFF MI");
+      show_marks(false);
+    } else if (flash == 1) {
+      show_marks(true);
+    }
+  } else {
+    show_marks(false);
+    if (menu) menu->FlashTurnedOn = 0;
+    world().store().set_int("FlashUkljucen", 0);
+    world().store().save();
+  }
+  // Opening and closing the panel loads and stores the settings; its closing message brings
+  // them back here once more.
+  if (!PanelSettings) {
+    engine::log_warning("main_init: no settings panel set; the stored settings are applied once only");
+    return;
+  }
+  PanelSettings->set_active(true);
+  if (PanelSettings) PanelSettings->set_active(false);
+}
+
+// ---- adverts and the way back ----------------------------------------------------------------
+
+void main_init::SarzerReklama() {
+  try {
+    if (world().host().on_device()) world().host().call("reklama_Home_NoAdmob", {""});
+    engine::log_info("\t!!!Sarzer reklama_Home_NoAdmob Pozvana !!!");
+  } catch (const std::exception& e) {
+    // The magazine that asked must go on working: report the host's failure and carry on.
+    engine::log_error(std::string("reklama_Home_NoAdmob failed: ") + e.what());
+  }
+}
+
+void main_init::destroy_gun() {
+  engine::GameObject* parent = find("MasterParent");
+  if (parent && parent->child(0)) world().destroy(parent->child(0));
+}
+
+void main_init::destroy_clones() {
+  for (engine::GameObject* o : world().all_objects())
+    if (!o->destroyed() && o->active() && is_clone(*o)) world().destroy(o);
+}
+
+void main_init::btn_menu_back() {
+  world().time().speed = 1.0f;
+  destroy_gun();
+  destroy_clones();
+  if (Init1) Init1->set_active(true);
+  if (InitMenu) InitMenu->set_active(true);
+  if (InitMain) InitMain->set_active(false);
+  if (InitMenuMain) InitMenuMain->set_active(false);
+  start_init* menu = start_init::Instance;
+  if (!menu || !menu->PanelMenu2) return;
+  engine::ObjRef chooser = menu->PanelMenu2;
+  chooser->set_active(true);
+  if (chooser) world().send(chooser.get(), "sakri_Menu1", {}, engine::Receiver::optional);
+}
+
+// ---- registration ----------------------------------------------------------------------------
+
+SALVO_CLASS(main_init) {
+  c.field("oruzja", &main_init::oruzja);
+  c.field("Sound_Effects", &main_init::Sound_Effects);
+  c.field("Particle_Media_Effect", &main_init::Particle_Media_Effect);
+  c.field("Init1", &main_init::Init1);
+  c.field("InitMenu", &main_init::InitMenu);
+  c.field("InitMain", &main_init::InitMain);
+  c.field("InitMenuMain", &main_init::InitMenuMain);
+  c.field("PanelMediaMenu", &main_init::PanelMediaMenu);
+  c.field("PanelSettings", &main_init::PanelSettings);
+  c.field("MasterParentDrag", &main_init::MasterParentDrag);
+  c.field("txt_not_built", &main_init::txt_not_built);
+  c.static_field("_unlimitAmmo", &main_init::_unlimitAmmo);
+  c.static_field("advOnStart", &main_init::advOnStart);
+  c.static_field("oruzja_podaci", &main_init::oruzja_podaci);
+  c.static_field("oruzja_opis", &main_init::oruzja_opis);
+  c.static_field("checkKontrole_b", &main_init::checkKontrole_b);
+  c.op("init_obj_after_settings", &main_init::init_obj_after_settings);
+  c.op("SarzerReklama", &main_init::SarzerReklama);
+  c.op("btn_menu_back", &main_init::btn_menu_back);
+  c.op("slowdown", &main_init::slowdown);
+  c.op("provereZaFlash", &main_init::provereZaFlash);
+}

@@ -1,0 +1,177 @@
+// The real scene "main" on its gun side: it loads cleanly, its controller is wired to its
+// objects, and a player can open a gun, switch on the media effects and find the way back.
+#include <gtest/gtest.h>
+
+#include "core/save_load_GlobalSettings.h"
+#include "engine/camera.h"
+#include "engine/log.h"
+#include "engine/particles.h"
+#include "engine/render.h"
+#include "engine/store.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+#include "firing/counters.h"
+#include "gunscene/main_init.h"
+#include "view/mirror.h"
+
+namespace {
+
+class MainSceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    w.set_screen_size({1920, 1080});
+    w.time().fixed_dt = 1 / 60.f;
+    main_init::_unlimitAmmo = false;
+    mirror::mirorBool = false;
+    save_load_GlobalSettings::vr_Oruzja.clear();
+    for (int i = 0; i < 13; ++i) save_load_GlobalSettings::vr_Oruzja.push_back(i);
+  }
+  void TearDown() override {
+    main_init::_unlimitAmmo = false;
+    mirror::mirorBool = false;
+  }
+
+  // Loads "main" with every weapon opening the tiny test gun, except `missing`.
+  void load(int menu_position = 1, int missing = -1) {
+    w.store().set_int("menu_pozicija", menu_position);
+    ASSERT_TRUE(w.load_scene("main"));
+    ctrl = w.find("_init")->get<main_init>();
+    ASSERT_NE(ctrl, nullptr);
+    for (size_t i = 0; i < ctrl->oruzja.size(); ++i)
+      if (int(i) != missing) ctrl->oruzja[i] = "Test/TinyGun";
+  }
+
+  // A click as the player makes it: down and up over the widget's centre.
+  void click(const char* name) {
+    engine::GameObject* o = w.find(name);
+    ASSERT_NE(o, nullptr) << name;
+    glm::vec2 lo, hi;
+    o->get<engine::UiRect>()->screen_rect(lo, hi);
+    w.input().set_pointer((lo + hi) * 0.5f);
+    w.input().set_primary(true);
+    w.run_frames(1);
+    w.input().set_primary(false);
+    w.run_frames(1);
+  }
+
+  engine::World w{{SALVO_ASSETS_DIR}};
+  main_init* ctrl = nullptr;
+};
+
+TEST_F(MainSceneTest, LoadsWithoutErrorsAndTheControllerIsWiredToItsObjects) {
+  engine::LogCapture log;
+  load();
+  for (const auto& l : log.lines())
+    if (l.level == engine::LogLevel::error) ADD_FAILURE() << l.text;
+
+  EXPECT_EQ(ctrl->oruzja.size(), 13u);
+  EXPECT_EQ(ctrl->Sound_Effects.size(), 5u);
+  for (auto& clip : ctrl->Sound_Effects) EXPECT_TRUE(clip);
+  ASSERT_EQ(ctrl->Particle_Media_Effect.size(), 3u);
+  for (auto& fx : ctrl->Particle_Media_Effect) EXPECT_TRUE(fx);
+  EXPECT_TRUE(ctrl->Init1 && ctrl->InitMenu && ctrl->InitMain && ctrl->InitMenuMain);
+  EXPECT_TRUE(ctrl->PanelSettings && ctrl->PanelMediaMenu && ctrl->MasterParentDrag);
+  EXPECT_FALSE(ctrl->Init1->active_self());
+  EXPECT_FALSE(ctrl->InitMenu->active_self());
+
+  engine::GameObject* cam = w.find("Main Camera");
+  ASSERT_NE(cam, nullptr);
+  EXPECT_EQ(cam->tag, "MainCamera");
+  EXPECT_EQ(w.main_camera(), cam->get<engine::Camera>());
+  ASSERT_NE(cam->child(0), nullptr);
+  EXPECT_NE(cam->child(0)->get<engine::SpriteRenderer>(), nullptr);
+
+  engine::GameObject* panel = w.find("panel_gun_menu");
+  ASSERT_NE(panel, nullptr);
+  for (int k = 1; k <= 9; ++k) {
+    engine::GameObject* b = panel->find_child("btn_gun_meny_" + std::to_string(k));
+    ASSERT_NE(b, nullptr) << k;
+    EXPECT_TRUE(b->get<engine::UiRect>() && b->get<engine::UiImage>() && b->get<engine::UiButton>()) << k;
+  }
+  EXPECT_NE(panel->find_child("txt_gun_name"), nullptr);
+  EXPECT_NE(w.find("MasterParent"), nullptr);
+  EXPECT_NE(w.find("MasterParent_drag"), nullptr);
+  ASSERT_NE(w.find("txt_bullets_num"), nullptr);
+  EXPECT_NE(w.find("txt_bullets_num")->get<engine::UiText>(), nullptr);
+}
+
+TEST_F(MainSceneTest, OpensTheGunWithItsNameButtonsAndRoundDisplay) {
+  load(1);
+  engine::LogCapture log;
+  w.run_frames(60);
+  EXPECT_EQ(log.count(engine::LogLevel::error), 0);
+  engine::GameObject* master = w.find("MasterParent");
+  ASSERT_NE(master->child(0), nullptr);
+  EXPECT_EQ(master->child(0)->name(), "TinyGun");
+  EXPECT_EQ(w.find("txt_gun_name")->get<engine::UiText>()->text, "MG4");
+  EXPECT_EQ(w.find("txt_bullets_num")->get<engine::UiText>()->text, "0/30");
+  EXPECT_NE(w.find("btn_gun_meny_4"), nullptr);
+  EXPECT_EQ(w.find("btn_gun_meny_5"), nullptr);
+  EXPECT_FALSE(ctrl->PanelSettings->active_self()) << "opened and closed once to load the settings";
+}
+
+TEST_F(MainSceneTest, AGunNotBuiltYetIsNamedOnScreen) {
+  load(0, 0);
+  w.run_frames(2);
+  engine::GameObject* notice = w.find("txt_not_built");
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(notice->get<engine::UiText>()->text, "MG2 is not built yet");
+  EXPECT_EQ(w.find("MasterParent")->child(0), nullptr);
+}
+
+TEST_F(MainSceneTest, MediaEffectsFillTheViewWhenSwitchedOnAndKeepGoing) {
+  load();
+  w.run_frames(2);
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE("effect " + std::to_string(i));
+    engine::GameObject* fx = ctrl->Particle_Media_Effect[i].get();
+    ASSERT_FALSE(fx->active_self());
+    fx->set_active(true);
+    w.run_frames(1);
+    auto count = [&] {
+      int alive = 0;
+      for (auto* e : fx->children()) alive += e->get<engine::ParticleEmitter>()->alive();
+      return alive;
+    };
+    EXPECT_GE(count(), 8) << "something to see at once";
+    w.run_frames(60 * 20);
+    EXPECT_GE(count(), 8) << "still going after twenty seconds";
+    fx->set_active(false);
+  }
+}
+
+TEST_F(MainSceneTest, BackButtonLeavesAndTheMenuOpensTheGunAgain) {
+  load();
+  w.run_frames(30);
+  click("btn_back");
+  EXPECT_FALSE(ctrl->InitMain->active_self());
+  EXPECT_TRUE(ctrl->InitMenu->active_self());
+  EXPECT_EQ(w.find("MasterParent"), nullptr);
+
+  click("btn_open_gun");
+  EXPECT_TRUE(ctrl->InitMain->active_self());
+  EXPECT_FALSE(ctrl->InitMenu->active_self());
+  w.run_frames(2);
+  ASSERT_NE(w.find("MasterParent")->child(0), nullptr);
+  EXPECT_EQ(w.find("MasterParent")->children().size(), 1u);
+}
+
+TEST_F(MainSceneTest, MediaPanelOpensAndTheBackKeyClosesItFirst) {
+  load();
+  w.run_frames(30);
+  click("btn_media");
+  ASSERT_TRUE(ctrl->PanelMediaMenu->active());
+  w.input().press_back();
+  w.run_frames(1);
+  EXPECT_FALSE(ctrl->PanelMediaMenu->active_self());
+  EXPECT_TRUE(ctrl->InitMain->active_self());
+
+  click("btn_settings");
+  ASSERT_TRUE(ctrl->PanelSettings->active());
+  w.input().press_back();
+  w.run_frames(1);
+  EXPECT_FALSE(ctrl->PanelSettings->active_self());
+  EXPECT_TRUE(ctrl->InitMain->active_self());
+}
+
+}  // namespace
