@@ -26,13 +26,15 @@ struct Voice {
   bool loop = false;
   bool done = false;
   unsigned backend = 0;   // the device's handle
+  float volume_scale = 1.0f;  // a play-once voice's share of the source volume
 };
 
 class AudioDevice {
  public:
   virtual ~AudioDevice() = default;
   virtual bool is_null() const = 0;
-  // Voices start, change and stop through these; the null output only tracks time.
+  // Voices start, change and stop through these; the null output only tracks time. A handle of 0
+  // names no voice (nothing to play); a handle stays safe to use after its voice has ended.
   virtual unsigned start(const Voice& v, float volume, float pitch) = 0;
   virtual void update(unsigned handle, float volume, float pitch, bool loop) = 0;
   virtual void stop(unsigned handle) = 0;
@@ -52,22 +54,31 @@ class SoundSource : public Component {
   bool loop = false;
   bool play_on_awake = false;
 
+  static constexpr int kMaxExtraVoices = 16;  // past this the oldest play-once voice is cut
+
   void play();  // (re)starts `clip` from the beginning, replacing the main voice
-  void play_once(const SoundClipPtr& c, float volume_scale = 1.0f);  // an extra voice over the rest
+  // An extra voice over the rest; finished ones are dropped first, then the oldest.
+  void play_once(const SoundClipPtr& c, float volume_scale = 1.0f);
   void stop();  // stops every voice
   bool is_playing() const;  // the main voice or any extra voice still sounds
   int voices() const;       // voices sounding now
   void set_pitch(float p);
   void set_volume(float v);
   void on_create() override;
+  void on_activate() override;  // play_on_awake plays each time the object becomes active
   void on_deactivate() override;
   void on_engine_step(float game_dt, float real_dt) override;
 
  private:
+  AudioDevice& device();
   void refresh();
+  void prune();
   Voice main_;
   std::vector<Voice> extra_;
   bool main_on_ = false;
+  AudioDevice* device_ = nullptr;
+  float pushed_volume_ = 1.0f, pushed_pitch_ = 1.0f;  // what the voices were last given
+  bool pushed_loop_ = false;
 };
 
 }  // namespace engine

@@ -10,12 +10,15 @@
 
 namespace engine {
 
+// In world units and degrees; with `local_space` in the emitter object's own frame instead (draw
+// it through ParticleEmitter::in_world).
 struct Particle {
-  glm::vec2 position{0.0f};  // world units (or local, see `local_space`)
+  glm::vec2 position{0.0f};
   glm::vec2 velocity{0.0f};
   float age = 0.0f, lifetime = 1.0f;
   float size = 1.0f, angle = 0.0f, spin = 0.0f;
   glm::vec4 color{1.0f};
+  float birth_size = 1.0f;  // `size` at age 0; size over life scales from it
 };
 
 class ParticleEmitter : public Component {
@@ -44,14 +47,19 @@ class ParticleEmitter : public Component {
   void play();       // emits `burst` now, and starts the rate if looping
   void stop();       // stops emitting; living particles finish
   void clear();
-  void emit(int n);  // n particles at once
+  void emit(int n);  // n particles at once; at the pool's size the oldest make room
   bool is_playing() const { return emitting_ || !particles_.empty(); }
   int alive() const { return int(particles_.size()); }
+  // Transient: the pool changes every frame and on emit; do not keep pointers into it.
   const std::vector<Particle>& particles() const { return particles_; }
+  // A particle in world units and degrees, whichever space it lives in.
+  Particle in_world(const Particle& p) const;
   void on_create() override;
+  void on_activate() override;  // play_on_awake plays each time the object becomes active
   void on_engine_step(float game_dt, float real_dt) override;
 
  private:
+  Particle make_particle(const glm::mat4& at);
   std::vector<Particle> particles_;
   bool emitting_ = false;
   float carry_ = 0.0f;

@@ -1,0 +1,275 @@
+// The OpenAL Soft output: one source per voice from a bounded pool, one buffer per clip.
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio.h"
+#include "engine/log.h"
+
+namespace engine {
+namespace {
+// Output buffering is period x periods: 8 ms x 3 = 24 ms, inside the 30 ms the game allows (the
+// library's own default is about 60 ms, which a player hears as a late shot).
+constexpr int kRate = 48000;
+constexpr int kPeriodFrames = 384;
+constexpr int kPeriods = 3;
+constexpr size_t kMaxSources = 128;
+constexpr float kMinPitch = 0.01f;
+
+// OpenAL Soft takes its buffer metrics only from a config file; ALSOFT_CONF names an extra one
+// read when the library first starts. A player's own ALSOFT_CONF wins.
+class LatencyConfig {
+ public:
+  LatencyConfig() {
+    if (std::getenv("ALSOFT_CONF")) {
+      kept_user_ = true;
+      return;
+    }
+    std::string dir = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
+    std::string tmpl = dir + "/salvo-alsoft-XXXXXX";
+    int fd = mkstemp(tmpl.data());
+    if (fd < 0) return;
+    char text[160];
+    int n = std::snprintf(text, sizeof text, "[general]\nfrequency = %d\nperiod_size = %d\nperiods = %d\n", kRate,
+                          kPeriodFrames, kPeriods);
+    bool ok = n > 0 && write(fd, text, size_t(n)) == n;
+    close(fd);
+    if (!ok) {
+      unlink(tmpl.c_str());
+      return;
+    }
+    path_ = tmpl;
+    setenv("ALSOFT_CONF", path_.c_str(), 1);
+  }
+  ~LatencyConfig() {
+    if (path_.empty()) return;
+    unsetenv("ALSOFT_CONF");  // read once at start-up; child processes should not inherit it
+    unlink(path_.c_str());
+  }
+  bool kept_user() const { return kept_user_; }
+
+ private:
+  std::string path_;
+  bool kept_user_ = false;
+};
+
+class OpenAlAudio final : public AudioDevice {
+ public:
+  OpenAlAudio(ALCdevice* dev, ALCcontext* ctx) : dev_(dev), ctx_(ctx) {}
+  ~OpenAlAudio() override {
+    for (auto& s : sources_) alSourceStop(s.id), alSourcei(s.id, AL_BUFFER, 0), alDeleteSources(1, &s.id);
+    for (auto& [clip, b] : buffers_) alDeleteBuffers(1, &b.id);
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(ctx_);
+    alcCloseDevice(dev_);
+  }
+
+  bool is_null() const override { return false; }
+
+  unsigned start(const Voice& v, float volume, float pitch) override {
+    if (!v.clip || v.clip->samples.empty()) return 0;
+    ALuint buffer = buffer_for(v.clip);
+    size_t i = free_source();
+    if (!buffer || i == kNone) return 0;
+    Source& s = sources_[i];
+    alSourcei(s.id, AL_BUFFER, ALint(buffer));
+    s.buffer = buffer;
+    alSourcei(s.id, AL_SOURCE_RELATIVE, AL_TRUE);  // 2D: no position, no distance fall-off
+    alSource3f(s.id, AL_POSITION, 0.0f, 0.0f, 0.0f);
+    alSourcef(s.id, AL_ROLLOFF_FACTOR, 0.0f);
+    set(s.id, volume, pitch, v.loop);
+    if (v.position > 0.0f) alSourcef(s.id, AL_SEC_OFFSET, v.position);
+    alSourcePlay(s.id);
+    s.busy = true;
+    s.started = ++clock_;
+    return unsigned(s.gen) << 16 | unsigned(i + 1);
+  }
+
+  void update(unsigned h, float volume, float pitch, bool loop) override {
+    if (Source* s = find(h)) set(s->id, volume, pitch, loop);
+  }
+
+  void stop(unsigned h) override {
+    if (Source* s = find(h)) release(*s);
+  }
+
+  bool playing(unsigned h) const override {
+    const Source* s = const_cast<OpenAlAudio*>(this)->find(h);
+    if (!s) return false;
+    ALint state = AL_STOPPED;
+    alGetSourcei(s->id, AL_SOURCE_STATE, &state);
+    return state == AL_PLAYING || state == AL_PAUSED;
+  }
+
+  // The mixer keeps its own time; here only buffers of clips nobody holds any more go.
+  void advance(float) override {
+    if (++frames_ % 120 != 0) return;
+    for (auto it = buffers_.begin(); it != buffers_.end();) {
+      if (!it->second.clip.expired()) {
+        ++it;
+        continue;
+      }
+      for (auto& s : sources_)
+        if (s.buffer == it->second.id) release(s);
+      alDeleteBuffers(1, &it->second.id);
+      it = buffers_.erase(it);
+    }
+  }
+
+ private:
+  static constexpr size_t kNone = size_t(-1);
+  struct Source {
+    ALuint id = 0;
+    uint16_t gen = 1;
+    bool busy = false;
+    ALuint buffer = 0;
+    unsigned long started = 0;
+  };
+  struct Buffer {
+    std::weak_ptr<const SoundClip> clip;
+    ALuint id = 0;
+  };
+
+  static void set(ALuint id, float volume, float pitch, bool loop) {
+    alSourcef(id, AL_GAIN, std::max(0.0f, volume));
+    alSourcef(id, AL_PITCH, std::max(kMinPitch, pitch));
+    alSourcei(id, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+  }
+
+  Source* find(unsigned h) {
+    size_t i = size_t(h & 0xFFFFu) - 1;
+    if (!h || i >= sources_.size()) return nullptr;
+    Source& s = sources_[i];
+    return s.busy && s.gen == uint16_t(h >> 16) ? &s : nullptr;
+  }
+
+  void release(Source& s) {
+    alSourceStop(s.id);
+    alSourcei(s.id, AL_BUFFER, 0);
+    s.buffer = 0;
+    s.busy = false;
+    if (++s.gen == 0) s.gen = 1;
+  }
+
+  // An idle source, one that has finished, a new one, or at the limit the oldest voice.
+  size_t free_source() {
+    size_t oldest = kNone;
+    for (size_t i = 0; i < sources_.size(); ++i) {
+      Source& s = sources_[i];
+      if (s.busy) {
+        ALint state = AL_STOPPED;
+        alGetSourcei(s.id, AL_SOURCE_STATE, &state);
+        if (state == AL_STOPPED) release(s);
+      }
+      if (!s.busy) return i;
+      if (oldest == kNone || s.started < sources_[oldest].started) oldest = i;
+    }
+    if (sources_.size() < kMaxSources) {
+      alGetError();
+      ALuint id = 0;
+      alGenSources(1, &id);
+      if (alGetError() == AL_NO_ERROR) {
+        sources_.push_back(Source{id});
+        return sources_.size() - 1;
+      }
+    }
+    if (oldest != kNone) release(sources_[oldest]);
+    return oldest;
+  }
+
+  ALuint buffer_for(const SoundClipPtr& clip) {
+    auto it = buffers_.find(clip.get());
+    if (it != buffers_.end() && !it->second.clip.expired()) return it->second.id;
+    if (it != buffers_.end()) {  // a new clip at the address of one that went
+      for (auto& s : sources_)
+        if (s.buffer == it->second.id) release(s);
+      alDeleteBuffers(1, &it->second.id);
+      buffers_.erase(it);
+    }
+    alGetError();
+    ALuint id = 0;
+    alGenBuffers(1, &id);
+    alBufferData(id, AL_FORMAT_MONO16, clip->samples.data(), ALsizei(clip->samples.size() * sizeof(int16_t)),
+                 clip->sample_rate);
+    if (alGetError() != AL_NO_ERROR) {
+      alDeleteBuffers(1, &id);
+      log_error("audio: the sound \"" + clip->path + "\" could not be handed to the output; it is silent");
+      return 0;
+    }
+    buffers_.emplace(clip.get(), Buffer{clip, id});
+    return id;
+  }
+
+  ALCdevice* dev_;
+  ALCcontext* ctx_;
+  std::vector<Source> sources_;
+  std::unordered_map<const SoundClip*, Buffer> buffers_;
+  unsigned long clock_ = 0, frames_ = 0;
+};
+
+void report(ALCdevice* dev, bool user_config) {
+  ALCint rate = 0, refresh = 0;
+  alcGetIntegerv(dev, ALC_FREQUENCY, 1, &rate);
+  alcGetIntegerv(dev, ALC_REFRESH, 1, &refresh);
+  char text[320];
+  const char* name = alcGetString(dev, ALC_DEVICE_SPECIFIER);
+  double period_ms = refresh > 0 ? 1000.0 / refresh : 0.0;
+  int n = user_config
+              ? std::snprintf(text, sizeof text, "audio: OpenAL Soft on \"%s\", %d Hz, period %.1f ms (periods as $ALSOFT_CONF sets them)",
+                              name ? name : "?", rate, period_ms)
+              : std::snprintf(text, sizeof text, "audio: OpenAL Soft on \"%s\", %d Hz, period %.1f ms x %d = %.1f ms",
+                              name ? name : "?", rate, period_ms, kPeriods, period_ms * kPeriods);
+  std::string line(text, size_t(std::max(0, std::min(n, int(sizeof text) - 1))));
+  if (alcIsExtensionPresent(dev, "ALC_SOFT_device_clock")) {
+    auto get64 = reinterpret_cast<LPALCGETINTEGER64VSOFT>(alcGetProcAddress(dev, "alcGetInteger64vSOFT"));
+    ALCint64SOFT latency_ns = 0;
+    if (get64) get64(dev, ALC_DEVICE_LATENCY_SOFT, 1, &latency_ns);
+    if (latency_ns > 0) {
+      std::snprintf(text, sizeof text, ", device latency %.1f ms", double(latency_ns) / 1e6);
+      line += text;
+    }
+  }
+  log_info(line);
+}
+
+std::unique_ptr<AudioDevice> open_openal() {
+  ALCdevice* dev = nullptr;
+  bool user_config = false;
+  {
+    LatencyConfig config;
+    user_config = config.kept_user();
+    dev = alcOpenDevice(nullptr);
+  }
+  if (!dev) {
+    log_warning("audio: no OpenAL output device could be opened; sound is silent (null output)");
+    return nullptr;
+  }
+  const ALCint attrs[] = {ALC_FREQUENCY, kRate, ALC_REFRESH, kRate / kPeriodFrames, 0};
+  ALCcontext* ctx = alcCreateContext(dev, attrs);
+  if (!ctx || !alcMakeContextCurrent(ctx)) {
+    if (ctx) alcDestroyContext(ctx);
+    alcCloseDevice(dev);
+    log_warning("audio: the OpenAL output did not start; sound is silent (null output)");
+    return nullptr;
+  }
+  report(dev, user_config);
+  return std::make_unique<OpenAlAudio>(dev, ctx);
+}
+}  // namespace
+
+std::unique_ptr<AudioDevice> AudioDevice::make_openal() {
+  if (auto d = open_openal()) return d;
+  return make_null();
+}
+
+}  // namespace engine

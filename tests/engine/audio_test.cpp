@@ -1,0 +1,284 @@
+#include "engine/audio.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/log.h"
+#include "engine/registry.h"
+#include "engine/world.h"
+
+namespace fs = std::filesystem;
+using namespace engine;
+
+namespace {
+constexpr float kDt = 0.125f;
+
+SoundClipPtr tone(float seconds, int rate = 8000) {
+  auto c = std::make_shared<SoundClip>();
+  c->path = "test/tone";
+  c->sample_rate = rate;
+  c->samples.assign(size_t(seconds * float(rate)), 1000);
+  return c;
+}
+
+// A source on an object in a world with the null output, stepped at a fixed frame time.
+class SourceTest : public ::testing::Test {
+ protected:
+  SourceTest() {
+    world.time().fixed_dt = kDt;
+    src = world.create("SoundObj")->add<SoundSource>();
+    world.run_frames(1);  // the first frame has no length
+  }
+  void frames(int n) { world.run_frames(n); }
+  // Frames until the source falls silent (a cap shows it never does).
+  int frames_until_silent(int cap = 100) {
+    for (int i = 1; i <= cap; ++i) {
+      frames(1);
+      if (!src->is_playing()) return i;
+    }
+    return -1;
+  }
+
+  World world;
+  SoundSource* src;
+};
+
+TEST_F(SourceTest, PlayLastsTheClipTimesThePitch) {
+  struct Case {
+    float pitch;
+    int frames;
+  } cases[] = {{1.0f, 4}, {2.0f, 2}, {0.5f, 8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("pitch " + std::to_string(c.pitch));
+    src->clip = tone(0.5f);
+    src->pitch = c.pitch;
+    src->play();
+    EXPECT_TRUE(src->is_playing());
+    EXPECT_EQ(frames_until_silent(), c.frames);
+    EXPECT_EQ(src->voices(), 0);
+  }
+  ASSERT_TRUE(world.audio().is_null());
+}
+
+TEST_F(SourceTest, PitchChangesReachTheVoiceThatIsPlaying) {
+  src->clip = tone(1.0f);
+  src->play();
+  frames(2);          // a quarter gone
+  src->set_pitch(3.0f);  // the other three quarters at triple speed: 0.25 s, two frames
+  EXPECT_EQ(frames_until_silent(), 2);
+
+  src->pitch = 1.0f;
+  src->play();
+  frames(2);
+  src->pitch = 3.0f;  // written as a field, as the game logic does; picked up within the frame
+  EXPECT_EQ(frames_until_silent(), 2);
+}
+
+TEST_F(SourceTest, LoopKeepsPlayingUntilStopped) {
+  src->clip = tone(0.25f);
+  src->loop = true;
+  src->play();
+  frames(20);
+  EXPECT_TRUE(src->is_playing());
+  EXPECT_EQ(src->voices(), 1);
+  src->loop = false;  // the loop ends at the end of the pass it is in
+  EXPECT_GT(frames_until_silent(), 0);
+
+  src->loop = true;
+  src->play();
+  frames(3);
+  src->stop();
+  EXPECT_FALSE(src->is_playing());
+}
+
+TEST_F(SourceTest, PlayRestartsTheMainVoice) {
+  src->clip = tone(0.5f);
+  src->play();
+  frames(3);
+  src->play();
+  EXPECT_EQ(src->voices(), 1);
+  EXPECT_EQ(frames_until_silent(), 4);  // the whole clip again
+}
+
+TEST_F(SourceTest, PlayOnceLayersVoicesUpToTheLimit) {
+  src->clip = tone(2.0f);
+  src->loop = true;
+  src->play();
+  SoundClipPtr shot = tone(0.5f);
+  src->play_once(shot);
+  src->play_once(shot);
+  EXPECT_EQ(src->voices(), 3);  // over what is playing, not instead of it
+  frames(4);
+  EXPECT_EQ(src->voices(), 1);  // the shots have ended, the loop goes on
+
+  for (int i = 0; i < 40; ++i) src->play_once(shot);
+  EXPECT_EQ(src->voices(), 1 + SoundSource::kMaxExtraVoices);
+  frames(4);
+  EXPECT_EQ(src->voices(), 1);
+
+  src->play_once(nullptr);  // a designer field left empty: nothing to hear, nothing breaks
+  src->stop();
+  EXPECT_EQ(src->voices(), 0);
+  EXPECT_FALSE(src->is_playing());
+}
+
+TEST_F(SourceTest, DeactivationSilencesAndPlayOnAwakeReplays) {
+  src->clip = tone(1.0f);
+  src->play_on_awake = true;
+  src->object().set_active(false);
+  EXPECT_FALSE(src->is_playing());
+  src->object().set_active(true);
+  EXPECT_TRUE(src->is_playing());
+  src->play_once(tone(1.0f));
+  src->object().set_active(false);
+  EXPECT_EQ(src->voices(), 0);
+}
+
+// ---- WAV files -----------------------------------------------------------------------------
+
+std::string u16(unsigned v) { return {char(v & 0xFF), char(v >> 8)}; }
+std::string u32(unsigned v) { return u16(v & 0xFFFF) + u16(v >> 16); }
+std::string fmt_chunk(unsigned tag, unsigned channels, unsigned rate, unsigned bits) {
+  unsigned block = channels * bits / 8;
+  return "fmt " + u32(16) + u16(tag) + u16(channels) + u32(rate) + u32(rate * block) + u16(block) + u16(bits);
+}
+std::string riff(const std::string& chunks) { return "RIFF" + u32(unsigned(4 + chunks.size())) + "WAVE" + chunks; }
+std::string data_chunk(const std::string& bytes) {
+  return "data" + u32(unsigned(bytes.size())) + bytes + (bytes.size() % 2 ? std::string(1, '\0') : "");
+}
+
+class WavTest : public ::testing::Test {
+ protected:
+  WavTest() {
+    root_ = fs::temp_directory_path() /
+            ("salvo-wav-" + std::to_string(getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(root_ / "sounds");
+    assets = std::make_unique<Assets>(std::vector<fs::path>{root_});
+  }
+  ~WavTest() override { fs::remove_all(root_); }
+  void write(const std::string& name, const std::string& bytes) {
+    std::ofstream(root_ / "sounds" / (name + ".wav"), std::ios::binary) << bytes;
+  }
+  fs::path root_;
+  std::unique_ptr<Assets> assets;
+};
+
+TEST_F(WavTest, DecodesPcmToMono) {
+  std::string stereo16 = u16(1000) + u16(3000) + u16(uint16_t(-2000)) + u16(uint16_t(-4000));
+  write("stereo16", riff("LIST" + u32(3) + "abc" + std::string(1, '\0') + fmt_chunk(1, 2, 22050, 16) + data_chunk(stereo16)));
+  write("mono8", riff(fmt_chunk(1, 1, 8000, 8) + data_chunk(std::string{char(128), char(255), char(0)})));
+  write("cut", riff(fmt_chunk(1, 1, 8000, 16) + "data" + u32(400) + u16(500) + u16(600)));
+
+  struct Case {
+    const char* name;
+    int rate;
+    std::vector<int16_t> samples;
+  } cases[] = {
+      {"stereo16", 22050, {2000, -3000}},
+      {"mono8", 8000, {0, 32511, -32767}},  // unsigned bytes around 128
+      {"cut", 8000, {500, 600}},  // a cut-short data chunk plays what is there
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogCapture log;
+    SoundClipPtr s = assets->sound(c.name);
+    ASSERT_TRUE(s);
+    EXPECT_FALSE(s->silent_placeholder);
+    EXPECT_EQ(s->sample_rate, c.rate);
+    EXPECT_EQ(s->samples, c.samples);
+    EXPECT_EQ(log.count(LogLevel::error), 0);
+  }
+}
+
+TEST_F(WavTest, DamagedFilesGiveOneErrorAndASilentClip) {
+  std::string pcm = data_chunk(u16(1) + u16(2));
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* why;
+  } cases[] = {
+      {"text", "this is no sound", "not a RIFF/WAVE file"},
+      {"empty", "", "not a RIFF/WAVE file"},
+      {"adpcm", riff(fmt_chunk(2, 1, 8000, 4) + pcm), "unsupported sample format"},
+      {"data_first", riff(pcm + fmt_chunk(1, 1, 8000, 16)), "data chunk comes before the fmt chunk"},
+      {"no_data", riff(fmt_chunk(1, 1, 8000, 16)), "no data chunk"},
+      {"short_fmt", riff("fmt " + u32(8) + u16(1) + u16(1) + u32(8000) + pcm), "fmt chunk is too short"},
+      {"long_chunk", riff("fmt " + u32(9999) + u16(1)), "runs past the end"},
+      {"bad_rate", riff(fmt_chunk(1, 1, 12, 16) + pcm), "sample rate"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write(c.name, c.bytes);
+    LogCapture log;
+    SoundClipPtr s = assets->sound(c.name);
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(s->silent_placeholder);
+    EXPECT_EQ(s->length(), 0.0f);
+    ASSERT_EQ(log.count(LogLevel::error), 1);
+    EXPECT_TRUE(log.contains(std::string(c.name) + ".wav: not a usable WAV file")) << log.lines()[0].text;
+    EXPECT_TRUE(log.contains(c.why)) << log.lines()[0].text;
+    EXPECT_EQ(assets->sound(c.name), s);  // cached, so reported once
+    EXPECT_EQ(log.count(LogLevel::error), 1);
+  }
+  LogCapture log;
+  EXPECT_TRUE(assets->sound("sounds/never_made")->silent_placeholder);
+  EXPECT_TRUE(log.contains("no sound \"never_made\""));
+}
+
+TEST_F(WavTest, ASilentClipPlaysAsNothingAndTheGameGoesOn) {
+  write("broken", "RIFF");
+  World w({root_});
+  auto* src = w.create("s")->add<SoundSource>();
+  LogCapture log;
+  src->clip = w.assets().sound("broken");
+  src->play();
+  src->play_once(src->clip);
+  EXPECT_FALSE(src->is_playing());
+  EXPECT_EQ(src->voices(), 0);
+  w.run_frames(3);
+  EXPECT_EQ(log.count(LogLevel::error), 1);
+}
+
+// ---- the OpenAL Soft output, on its own null backend ----------------------------------------
+
+TEST(OpenAlOutput, OpensWithShortBuffersAndTracksVoices) {
+  setenv("ALSOFT_DRIVERS", "null", 1);  // heard by no one, timed like a real device
+  LogCapture log;
+  auto dev = AudioDevice::make_openal();
+  ASSERT_TRUE(dev);
+  ASSERT_FALSE(dev->is_null()) << (log.lines().empty() ? "" : log.lines()[0].text);
+  std::smatch m;
+  std::string line = log.lines().empty() ? "" : log.lines()[0].text;
+  ASSERT_TRUE(std::regex_search(line, m, std::regex(R"(= ([0-9.]+) ms)"))) << line;
+  EXPECT_LE(std::stof(m[1]), 30.0f) << line;
+
+  Voice v;
+  v.clip = tone(0.05f, 48000);
+  unsigned h = dev->start(v, 1.0f, 1.0f);
+  ASSERT_NE(h, 0u);
+  EXPECT_TRUE(dev->playing(h));
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (dev->playing(h) && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(dev->playing(h));
+
+  v.loop = true;
+  unsigned looped = dev->start(v, 0.5f, 2.0f);
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  EXPECT_TRUE(dev->playing(looped));
+  dev->stop(looped);
+  EXPECT_FALSE(dev->playing(looped));
+  EXPECT_FALSE(dev->playing(h));  // old handles stay harmless when their source is reused
+}
+
+}  // namespace
