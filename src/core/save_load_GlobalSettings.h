@@ -1,5 +1,6 @@
 #pragma once
 // The settings panel's load and store steps, and the first-run set-up with its day rule.
+#include <string>
 #include <vector>
 
 #include "engine/behaviour.h"
@@ -26,8 +27,11 @@ class save_load_GlobalSettings : public engine::Behaviour {
   engine::ObjRef _init_menu, _init;
 };
 
-// The speed slider's label.
+// The speed slider's label: "value x 5" percent; the stored value becomes the game speed
+// min(value / 20, 1).
 class sli_slow_tools : public engine::Behaviour {
  public:
+  // Shows the label for slider value flt and stores it under "slider".
   void sli_calc_text(float flt);
+  static std::string label_text(float flt);  // "100%" for 20
 };

@@ -1,0 +1,15 @@
+#include "flow/start_init.h"
+
+#include "engine/registry.h"
+
+// Only the state other subsystems share with the menu controller is registered so far.
+SALVO_CLASS(start_init) {
+  c.field("FlashTurnedOn", &start_init::FlashTurnedOn);
+  c.field("check1", &start_init::check1);
+  c.field("check2", &start_init::check2);
+  c.field("PanelMenu2", &start_init::PanelMenu2);
+  c.static_field("hasCameraPremission", &start_init::hasCameraPremission);
+  engine::Registry::instance().add("start_init").statics.push_back(
+      {"Instance", [] { return start_init::Instance ? start_init::Instance->object().name() : std::string("null"); },
+       [](const std::string&) { return false; }});
+}
