@@ -72,7 +72,7 @@ TemplatePtr parse_file(const Assets& a, const std::string& resource, const std::
   t->file = file->string();
   try {
     t->root = nlohmann::json::parse(text ? *text : std::string());
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {  // parse errors, and numbers out of range
     log_error(t->file + ": malformed JSON: " + e.what());
     return nullptr;
   }

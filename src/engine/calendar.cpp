@@ -1,5 +1,6 @@
 #include "engine/calendar.h"
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -19,7 +20,9 @@ std::optional<Date> Date::parse(std::string_view iso) {
   std::string s(iso);
   if (s.size() != 10 || std::sscanf(s.c_str(), "%4d-%2d-%2d%c", &d.year, &d.month, &d.day, &tail) != 3)
     return std::nullopt;
-  if (s[4] != '-' || s[7] != '-') return std::nullopt;
+  // sscanf alone lets signs and spaces through ("+024-01-05").
+  for (size_t i = 0; i < s.size(); ++i)
+    if (i == 4 || i == 7 ? s[i] != '-' : !std::isdigit(static_cast<unsigned char>(s[i]))) return std::nullopt;
   if (d.year < 1 || d.month < 1 || d.month > 12 || d.day < 1 || d.day > days_in_month(d.year, d.month))
     return std::nullopt;
   return d;

@@ -27,6 +27,9 @@ struct LoadContext {
   std::vector<GameObject*> scene_roots;  // for scenes: the first path part names a root object
   std::string object;  // the object being filled, for error texts
   int errors = 0;
+  // Template paths being built around this file, outermost first: including one again is a cycle.
+  std::vector<std::string> includes;
+  std::string fallback_name;  // the name of a root node that names none (its template's name)
   // Run after the tree exists; each returns false with a message when a reference is missing.
   std::vector<std::function<bool(std::string& error)>> fixups;
 

@@ -24,7 +24,7 @@ void GameObject::set_name(std::string name) {
 }
 
 void GameObject::set_active(bool on) {
-  if (active_self_ == on || destroyed_) return;
+  if (active_self_ == on || destroyed_ || dying_) return;
   active_self_ = on;
   world_->on_active_changed(*this);
 }
@@ -80,7 +80,11 @@ void GameObject::set_angle(float degrees) {
 }
 
 void GameObject::set_parent(GameObject* parent, bool keep_world) {
-  if (parent == parent_ || parent == this) return;
+  if (parent == parent_ || parent == this || destroyed_ || dying_) return;
+  if (parent && (parent->destroyed_ || parent->dying_)) {
+    log_warning("\"" + name_ + "\" not moved under \"" + parent->name_ + "\": that object is destroyed");
+    return;
+  }
   for (GameObject* p = parent; p; p = p->parent_)
     if (p == this) return;  // would make a cycle
   glm::mat4 world = world_matrix();

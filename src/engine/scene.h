@@ -71,6 +71,8 @@ class Component {
   GameObject* object_ = nullptr;
   const ClassInfo* class_ = nullptr;
   bool started_ = false;  // on_first_frame done
+  bool created_ = false;  // on_create done
+  bool awake_ = false;    // on_activate received and not yet answered by on_deactivate
 };
 
 class GameObject {
@@ -149,6 +151,7 @@ class GameObject {
   bool active_self_ = true;
   bool active_in_hierarchy_ = false;
   bool destroyed_ = false;
+  bool dying_ = false;    // destroy() is running its moments
   bool created_ = false;  // on_create has run for its components
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;

@@ -24,7 +24,7 @@ struct World::Running {
   std::string name;
   Sequence::Handle handle;
   bool dead = false;
-  long set_frame = 0;  // the frame its current wait was asked in
+  double due = 0.0;  // clock (game or real) at which a timed wait ends, kept in double
   bool running = false;
 };
 
@@ -80,8 +80,14 @@ GameObject* World::create(std::string name, GameObject* parent) {
   (parent ? parent->children_ : roots_).push_back(o);
   o->active_in_hierarchy_ = parent ? parent->active_in_hierarchy_ : true;
   o->created_ = !building_ && o->active_in_hierarchy_;
-  by_name_[o->name_].push_back(o);
   ++live_count_;
+  if (parent && (parent->destroyed_ || parent->dying_)) {
+    // Born into a subtree on its way out: it goes with its parent and is never found.
+    o->destroyed_ = true;
+    o->active_in_hierarchy_ = false;
+    return o;
+  }
+  by_name_[o->name_].push_back(o);
   frame_list_dirty_ = true;
   return o;
 }
@@ -94,7 +100,7 @@ GameObject* World::get(ObjectId id) const {
 }
 
 GameObject* World::find(std::string_view name) const {
-  auto it = by_name_.find(std::string(name));
+  auto it = by_name_.find(name);
   if (it == by_name_.end()) return nullptr;
   for (auto* o : it->second)
     if (o->active_in_hierarchy_) return o;
@@ -103,7 +109,7 @@ GameObject* World::find(std::string_view name) const {
 
 std::vector<GameObject*> World::find_all(std::string_view name) const {
   std::vector<GameObject*> out;
-  auto it = by_name_.find(std::string(name));
+  auto it = by_name_.find(name);
   if (it != by_name_.end())
     for (auto* o : it->second)
       if (o->active_in_hierarchy_) out.push_back(o);
@@ -138,9 +144,55 @@ void World::on_renamed(GameObject& obj, const std::string& old_name) {
 
 void World::attach(GameObject& obj, Component& c) {
   frame_list_dirty_ = true;
-  if (building_ || !obj.active_in_hierarchy_ || !obj.created_) return;
+  // Built trees wake as a whole once complete; an inactive object wakes the component on activation.
+  if (building_ || !obj.active_in_hierarchy_ || obj.destroyed_ || obj.dying_) return;
+  obj.created_ = true;
+  c.created_ = true;
   c.on_create();
-  if (obj.active_in_hierarchy_ && &c.object() == &obj) c.on_activate();
+  if (obj.active_in_hierarchy_ && !c.awake_) {
+    c.awake_ = true;
+    c.on_activate();
+  }
+}
+
+// Each component's own flags keep creation once-only and activation paired with deactivation,
+// even when a moment switches objects of the same pass on or off again.
+void World::wake(GameObject& o) {
+  o.created_ = true;
+  for (size_t i = 0; i < o.components_.size(); ++i) {
+    if (!o.active_in_hierarchy_) return;  // an earlier moment switched it off again
+    Component* c = o.components_[i].get();
+    if (!c->created_) {
+      c->created_ = true;
+      c->on_create();
+    }
+    if (o.active_in_hierarchy_ && !c->awake_) {
+      c->awake_ = true;
+      c->on_activate();
+    }
+  }
+}
+
+void World::sleep(GameObject& o) {
+  end_sequences_of(o);
+  if (pressed_.get() == &o) pressed_ = ObjRef();
+  for (size_t i = 0; i < o.components_.size(); ++i) {
+    Component* c = o.components_[i].get();
+    if (!c->awake_) continue;
+    c->awake_ = false;
+    c->on_deactivate();
+  }
+}
+
+void World::forget(GameObject& o) {
+  o.destroyed_ = true;
+  o.active_in_hierarchy_ = false;
+  auto it = by_name_.find(o.name_);
+  if (it != by_name_.end()) {
+    std::erase(it->second, &o);
+    if (it->second.empty()) by_name_.erase(it);
+  }
+  end_sequences_of(o);
 }
 
 // Creation and activation run parent-first; the flags of the whole subtree change before any
@@ -162,23 +214,11 @@ void World::on_active_changed(GameObject& obj) {
   }
   if (changed.empty()) return;
   frame_list_dirty_ = true;
+  // The state now, not the one computed above: a moment may have switched an object back.
   for (GameObject* o : changed) {
-    bool now = o->active_in_hierarchy_;
-    if (now) {
-      bool first = !o->created_;
-      o->created_ = true;
-      auto comps = o->components_.size();
-      for (size_t i = 0; i < comps && i < o->components_.size(); ++i) {
-        if (!o->active_in_hierarchy_) break;  // an earlier moment switched it off again
-        Component* c = o->components_[i].get();
-        if (first) c->on_create();
-        if (o->active_in_hierarchy_) c->on_activate();
-      }
-    } else {
-      end_sequences_of(*o);
-      if (pressed_.get() == o) pressed_ = ObjRef();
-      for (size_t i = 0; i < o->components_.size(); ++i) o->components_[i]->on_deactivate();
-    }
+    if (o->destroyed_) continue;
+    if (o->active_in_hierarchy_) wake(*o);
+    else sleep(*o);
   }
 }
 
@@ -192,25 +232,19 @@ void World::create_components(GameObject& root) {
     order.push_back(o);
     for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
   }
-  for (GameObject* o : order) {
-    if (o->destroyed_ || !o->active_in_hierarchy_ || o->created_) continue;
-    o->created_ = true;
-    for (size_t i = 0; i < o->components_.size(); ++i) {
-      if (!o->active_in_hierarchy_) break;
-      Component* c = o->components_[i].get();
-      c->on_create();
-      if (o->active_in_hierarchy_) c->on_activate();
-    }
-  }
+  for (GameObject* o : order)
+    if (!o->destroyed_ && o->active_in_hierarchy_) wake(*o);
 }
 
 void World::destroy(GameObject* obj, float delay) {
-  if (!obj || obj->destroyed_) return;
+  if (!obj || obj->destroyed_ || obj->dying_) return;
   if (delay > 0.0f) {
-    delayed_destroys_.push_back({obj->id_, float(impl_->clock + delay)});
+    delayed_destroys_.push_back({obj->id_, impl_->clock + double(delay)});
     return;
   }
-  // Moments first (the object still stands), then it leaves the tree and the index.
+  // Moments first (the object still stands), then it leaves the tree and the index. A moment
+  // that destroys the object (or an ancestor) again finds it dying and returns.
+  obj->dying_ = true;
   if (obj->active_self_) {
     obj->active_self_ = false;
     on_active_changed(*obj);
@@ -218,18 +252,11 @@ void World::destroy(GameObject* obj, float delay) {
   std::vector<GameObject*> subtree{obj};
   for (size_t i = 0; i < subtree.size(); ++i)
     for (auto* c : subtree[i]->children_) subtree.push_back(c);
-  for (GameObject* o : subtree) {
-    if (o->created_)
-      for (auto& c : o->components_) c->on_destroy();
-    o->destroyed_ = true;
-    o->active_in_hierarchy_ = false;
-    auto it = by_name_.find(o->name_);
-    if (it != by_name_.end()) {
-      std::erase(it->second, o);
-      if (it->second.empty()) by_name_.erase(it);
-    }
-    end_sequences_of(*o);
-  }
+  for (GameObject* o : subtree) o->dying_ = true;
+  for (GameObject* o : subtree)
+    for (size_t i = 0; i < o->components_.size(); ++i)
+      if (Component* c = o->components_[i].get(); c->created_) c->on_destroy();
+  for (GameObject* o : subtree) forget(*o);
   std::erase(obj->parent_ ? obj->parent_->children_ : roots_, obj);
   graveyard_.push_back(obj);
   frame_list_dirty_ = true;
@@ -239,6 +266,16 @@ void World::sweep_destroyed() {
   if (graveyard_.empty()) return;
   auto graves = std::move(graveyard_);
   graveyard_.clear();
+  std::vector<GameObject*> dead;
+  for (GameObject* root : graves) {
+    size_t from = dead.size();
+    dead.push_back(root);
+    for (size_t i = from; i < dead.size(); ++i)
+      for (auto* c : dead[i]->children_) dead.push_back(c);
+  }
+  // Whatever joined a dead subtree after its destroy goes with it, out of the index first.
+  for (GameObject* o : dead)
+    if (!o->destroyed_) forget(*o);
   // Forget timers and sequences that belong to the dead before their memory goes.
   for (auto& t : timers_)
     if (!get(t.object)) t.dead = true;
@@ -248,17 +285,12 @@ void World::sweep_destroyed() {
     if (r->handle) r->handle.destroy();
     return true;
   });
-  for (GameObject* root : graves) {
-    std::vector<GameObject*> subtree{root};
-    for (size_t i = 0; i < subtree.size(); ++i)
-      for (auto* c : subtree[i]->children_) subtree.push_back(c);
-    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
-      Slot& s = slots_[(*it)->id_.index];
-      ++s.generation;
-      free_slots_.push_back((*it)->id_.index);
-      s.obj.reset();
-      --live_count_;
-    }
+  for (auto it = dead.rbegin(); it != dead.rend(); ++it) {
+    Slot& s = slots_[(*it)->id_.index];
+    ++s.generation;
+    free_slots_.push_back((*it)->id_.index);
+    s.obj.reset();
+    --live_count_;
   }
   frame_list_dirty_ = true;
 }
@@ -287,10 +319,13 @@ bool World::send(GameObject* target, std::string_view op, const Value& arg, Rece
 // ---- sequences and delayed calls ------------------------------------------------------------
 
 namespace {
-void stamp_wait(Wait& w, double clock, double real_clock, long frame) {
-  if (w.kind == Wait::Kind::seconds) w.until = float(clock + w.until), w.frame = frame;
-  if (w.kind == Wait::Kind::real_seconds) w.until = float(real_clock + w.until), w.frame = frame;
+// The wait keeps its relative length; the absolute due time goes in double, since a float clock
+// value late in a run is coarse enough to move a resume by a frame.
+double stamp_wait(Wait& w, double clock, double real_clock, long frame) {
   w.frame = frame;
+  if (w.kind == Wait::Kind::seconds) return clock + double(w.until);
+  if (w.kind == Wait::Kind::real_seconds) return real_clock + double(w.until);
+  return 0.0;
 }
 }  // namespace
 
@@ -322,7 +357,7 @@ void World::start_sequence(Behaviour& owner, std::string name, Sequence seq) {
     }
     r->dead = true;
   } else {
-    stamp_wait(p.wait, impl_->clock, impl_->real_clock, time_.frame);
+    r->due = stamp_wait(p.wait, impl_->clock, impl_->real_clock, time_.frame);
   }
 }
 
@@ -358,8 +393,8 @@ void World::resume(bool end_of_frame_pass) {
       case Wait::Kind::end_of_frame: ready = end_of_frame_pass; break;
       case Wait::Kind::none:
       case Wait::Kind::next_frame: ready = !end_of_frame_pass && time_.frame > w.frame; break;
-      case Wait::Kind::seconds: ready = !end_of_frame_pass && time_.frame > w.frame && impl_->clock >= double(w.until) - 1e-6; break;
-      case Wait::Kind::real_seconds: ready = !end_of_frame_pass && time_.frame > w.frame && impl_->real_clock >= double(w.until) - 1e-6; break;
+      case Wait::Kind::seconds: ready = !end_of_frame_pass && time_.frame > w.frame && impl_->clock >= r->due - 1e-6; break;
+      case Wait::Kind::real_seconds: ready = !end_of_frame_pass && time_.frame > w.frame && impl_->real_clock >= r->due - 1e-6; break;
       case Wait::Kind::condition:
       case Wait::Kind::web: ready = !end_of_frame_pass && time_.frame > w.frame && w.condition && w.condition(); break;
     }
@@ -381,7 +416,7 @@ void World::resume(bool end_of_frame_pass) {
       }
       r->dead = true;
     } else {
-      stamp_wait(p.wait, impl_->clock, impl_->real_clock, time_.frame);
+      r->due = stamp_wait(p.wait, impl_->clock, impl_->real_clock, time_.frame);
     }
   }
   std::erase_if(sequences_, [](const std::unique_ptr<Running>& r) {

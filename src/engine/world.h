@@ -166,6 +166,9 @@ class World {
 
   Host& impl_host();
   void create_components(GameObject& root);
+  void wake(GameObject& obj);    // creation (once) and activation for each component not yet awake
+  void sleep(GameObject& obj);   // deactivation for each awake component; its sequences end
+  void forget(GameObject& obj);  // marks it destroyed and drops it from the name index
   void start_pending();
   void dispatch_pointer();
   void resume(bool end_of_frame_pass);
@@ -189,14 +192,19 @@ class World {
   std::vector<Slot> slots_;
   std::vector<uint32_t> free_slots_;
   std::vector<GameObject*> roots_;
-  std::unordered_map<std::string, std::vector<GameObject*>> by_name_;
+  // Looked up with a string_view, so a find never builds a string.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, std::vector<GameObject*>, NameHash, std::equal_to<>> by_name_;
   std::vector<GameObject*> graveyard_;
   std::vector<Component*> to_start_;
   std::vector<Component*> frame_list_;  // snapshot reused each frame
   bool frame_list_dirty_ = true;
   std::vector<std::unique_ptr<Running>> sequences_;
   std::vector<Timer> timers_;
-  std::vector<std::pair<ObjectId, float>> delayed_destroys_;
+  std::vector<std::pair<ObjectId, double>> delayed_destroys_;  // game-clock due times
   size_t live_count_ = 0;
   int building_ = 0;  // > 0 while a template is built: moments wait until it is complete
   ObjRef pressed_, hovered_ui_, pressed_ui_;

@@ -1,4 +1,8 @@
 // Building object trees from templates and scenes.
+#include <algorithm>
+#include <deque>
+#include <iterator>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/field_codec.h"
@@ -9,10 +13,15 @@
 
 namespace engine {
 namespace {
-constexpr int kMaxDepth = 64;  // nested templates that include each other stop here
+constexpr int kMaxDepth = 64;  // a tree deeper than this is taken for broken data
 
-bool read_vec3(const nlohmann::json& j, glm::vec3& out, float fill) {
-  if (j.is_number()) return out = glm::vec3(j.get<float>(), j.get<float>(), fill == 1.0f ? 1.0f : j.get<float>()), true;
+// 2 or 3 numbers; a single number (uniform, z kept at 1) only where `scalar` allows it.
+bool read_vec3(const nlohmann::json& j, glm::vec3& out, float fill, bool scalar) {
+  if (j.is_number()) {
+    if (!scalar) return false;
+    float v = j.get<float>();
+    return out = glm::vec3(v, v, 1.0f), true;
+  }
   if (!j.is_array() || j.size() < 2 || j.size() > 3) return false;
   for (auto& e : j)
     if (!e.is_number()) return false;
@@ -20,9 +29,51 @@ bool read_vec3(const nlohmann::json& j, glm::vec3& out, float fill) {
   return true;
 }
 
+// Degrees about the view axis, or a quaternion [x, y, z, w] (normalised).
+bool read_rotation(const nlohmann::json& j, GameObject& o) {
+  if (j.is_number()) return o.set_angle(j.get<float>()), true;
+  if (!j.is_array() || j.size() != 4) return false;
+  for (auto& e : j)
+    if (!e.is_number()) return false;
+  glm::quat q(j[3].get<float>(), j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
+  float len = glm::length(q);
+  if (!(len > 1e-6f) || !std::isfinite(len)) return false;
+  o.rotation = q / len;
+  return true;
+}
+
 void load_error(LoadContext& ctx, const std::string& text) {
   ++ctx.errors;
   log_error(ctx.file + ": " + text);
+}
+
+// The keys a node may carry. Anything else is most likely a misspelling that would drop data.
+void check_keys(const nlohmann::json& node, const std::string& name, LoadContext& ctx) {
+  static constexpr std::string_view known[] = {"name",     "active",   "tag",        "keep",     "position",
+                                               "rotation", "scale",    "components", "children", "template"};
+  for (auto& [key, value] : node.items())
+    if (std::find(std::begin(known), std::end(known), key) == std::end(known))
+      load_error(ctx, "object \"" + name + "\": unknown key \"" + key + "\"");
+}
+
+using Picked = std::pair<const nlohmann::json*, LoadContext*>;
+
+template <class Pick> void read_placement(GameObject& o, Pick pick) {
+  auto bad = [&](LoadContext* ctx, const char* what) { load_error(*ctx, "object \"" + o.name() + "\": " + what); };
+  if (auto [t, ctx] = pick("tag"); t) {
+    if (t->is_string()) o.tag = t->template get<std::string>();
+    else bad(ctx, "\"tag\" must be a string");
+  }
+  if (auto [k, ctx] = pick("keep"); k) {
+    if (k->is_boolean()) o.keep_across_loads = k->template get<bool>();
+    else bad(ctx, "\"keep\" must be true or false");
+  }
+  if (auto [p, ctx] = pick("position"); p && !read_vec3(*p, o.position, 0.0f, false))
+    bad(ctx, "\"position\" must be 2 or 3 numbers");
+  if (auto [s, ctx] = pick("scale"); s && !read_vec3(*s, o.scale, 1.0f, true))
+    bad(ctx, "\"scale\" must be a number or 2 or 3 numbers");
+  if (auto [r, ctx] = pick("rotation"); r && !read_rotation(*r, o))
+    bad(ctx, "\"rotation\" must be degrees or a quaternion [x, y, z, w]");
 }
 }  // namespace
 
@@ -76,72 +127,91 @@ GameObject* World::build(const nlohmann::json& node, GameObject* parent, LoadCon
     return nullptr;
   }
   if (depth > kMaxDepth) {
-    load_error(ctx, "templates nest deeper than " + std::to_string(kMaxDepth) + " levels (a template includes itself?)");
+    load_error(ctx, "objects nest deeper than " + std::to_string(kMaxDepth) + " levels");
     return nullptr;
   }
-  // A node may be an instance of another template, with its own name and placement on top.
-  const nlohmann::json* body = &node;
-  TemplatePtr inner;
-  if (node.contains("template")) {
-    if (!node["template"].is_string()) {
-      load_error(ctx, "\"template\" must be a resource path");
+  // A node may be an instance of a template, which may itself be an instance of another: each
+  // layer's keys win over the layers below it. layers[0] is the node itself.
+  std::vector<const nlohmann::json*> layers{&node};
+  std::vector<TemplatePtr> used;
+  std::vector<std::string> chain = ctx.includes;
+  while (layers.back()->contains("template")) {
+    const auto& t = (*layers.back())["template"];
+    const std::string& file = used.empty() ? ctx.file : used.back()->file;
+    if (!t.is_string()) {
+      log_error(file + ": \"template\" must be a resource path");
+      ++ctx.errors;
       return nullptr;
     }
-    inner = assets_->object_template(node["template"].get<std::string>());
+    std::string path = t.get<std::string>();
+    if (std::find(chain.begin(), chain.end(), path) != chain.end()) {
+      log_error(file + ": template \"" + path + "\" includes itself");
+      ++ctx.errors;
+      return nullptr;
+    }
+    TemplatePtr inner = assets_->object_template(path);
     if (!inner) {
-      load_error(ctx, "missing template \"" + node["template"].get<std::string>() + "\"");
+      log_error(file + ": missing template \"" + path + "\"");
+      ++ctx.errors;
       return nullptr;
     }
-    body = &inner->root;
+    chain.push_back(path);
+    used.push_back(inner);
+    layers.push_back(&inner->root);
   }
-  auto pick = [&](const char* key) -> const nlohmann::json* {
-    if (node.contains(key)) return &node[key];
-    if (body != &node && body->contains(key)) return &(*body)[key];
-    return nullptr;
-  };
-  std::string name = "Object";
-  if (auto* n = pick("name")) {
-    if (n->is_string()) name = n->get<std::string>();
-    else load_error(ctx, "\"name\" must be a string");
-  }
-  GameObject* o = create(name, parent);
-  if (auto* a = pick("active"); a && a->is_boolean() && !a->get<bool>()) {
-    o->active_self_ = false;
-    o->active_in_hierarchy_ = false;
-  }
-  if (auto* t = pick("tag"); t && t->is_string()) o->tag = t->get<std::string>();
-  if (auto* k = pick("keep"); k && k->is_boolean()) o->keep_across_loads = k->get<bool>();
-  if (auto* p = pick("position"); p && !read_vec3(*p, o->position, 0.0f))
-    load_error(ctx, "object \"" + name + "\": \"position\" must be 2 or 3 numbers");
-  if (auto* s = pick("scale"); s && !read_vec3(*s, o->scale, 1.0f))
-    load_error(ctx, "object \"" + name + "\": \"scale\" must be a number or 2 or 3 numbers");
-  if (auto* r = pick("rotation")) {
-    if (r->is_number()) o->set_angle(r->get<float>());
-    else if (r->is_array() && r->size() == 4) o->rotation = glm::quat((*r)[3].get<float>(), (*r)[0].get<float>(), (*r)[1].get<float>(), (*r)[2].get<float>());
-    else load_error(ctx, "object \"" + name + "\": \"rotation\" must be degrees or a quaternion [x, y, z, w]");
-  }
-
-  // References inside an included template are relative to that template's own root.
-  LoadContext inner_ctx(ctx.world, ctx.assets, inner ? inner->file : ctx.file, o);
-  inner_ctx.object = name;
-  LoadContext& here = inner ? inner_ctx : ctx;
-  if (body->contains("components")) load_components(*o, (*body)["components"], here);
-  if (body->contains("children")) {
-    const auto& kids = (*body)["children"];
-    if (!kids.is_array()) load_error(here, "object \"" + name + "\": \"children\" must be a list");
-    else
-      for (auto& k : kids) build(k, o, here, depth + 1);
-  }
-  if (inner) {
-    // The including node may add components and children of its own.
-    if (node.contains("components")) load_components(*o, node["components"], ctx);
-    if (node.contains("children") && node["children"].is_array())
-      for (auto& k : node["children"]) build(k, o, ctx, depth + 1);
-    for (auto& f : inner_ctx.fixups) {
-      std::string e;
-      if (!f(e)) load_error(inner_ctx, e);
+  std::string name = !ctx.fallback_name.empty() ? std::exchange(ctx.fallback_name, {})
+                     : used.empty()            ? std::string("Object")
+                                               : used.back()->name();
+  for (auto* l : layers)
+    if (l->contains("name")) {
+      if ((*l)["name"].is_string()) name = (*l)["name"].get<std::string>();
+      break;
     }
-    ctx.errors += inner_ctx.errors;
+  GameObject* o = create(name, parent);
+
+  // Each included layer reads its references from this object and reports under its own file.
+  std::deque<LoadContext> inner;
+  std::vector<LoadContext*> ctxs{&ctx};
+  for (size_t i = 0; i < used.size(); ++i) {
+    LoadContext& c = inner.emplace_back(ctx.world, ctx.assets, used[i]->file, o);
+    c.object = name;
+    c.includes.assign(chain.begin(), chain.begin() + long(ctx.includes.size() + i + 1));
+    ctxs.push_back(&c);
+  }
+  auto pick = [&](const char* key) -> Picked {
+    for (size_t i = 0; i < layers.size(); ++i)
+      if (layers[i]->contains(key)) return {&(*layers[i])[key], ctxs[i]};
+    return {nullptr, nullptr};
+  };
+  for (size_t i = 0; i < layers.size(); ++i) check_keys(*layers[i], name, *ctxs[i]);
+  if (auto [n, c] = pick("name"); n && !n->is_string()) load_error(*c, "object \"" + name + "\": \"name\" must be a string");
+  if (auto [a, c] = pick("active"); a) {
+    if (!a->is_boolean()) {
+      load_error(*c, "object \"" + name + "\": \"active\" must be true or false");
+    } else if (!a->get<bool>()) {
+      o->active_self_ = false;
+      o->active_in_hierarchy_ = false;
+    }
+  }
+  read_placement(*o, pick);
+
+  // Components and children from the bottom layer up: an including node adds to its template.
+  for (size_t i = layers.size(); i-- > 0;) {
+    const nlohmann::json& l = *layers[i];
+    LoadContext& here = *ctxs[i];
+    if (l.contains("components")) load_components(*o, l["components"], here);
+    if (l.contains("children")) {
+      if (!l["children"].is_array()) load_error(here, "object \"" + name + "\": \"children\" must be a list");
+      else
+        for (auto& k : l["children"]) build(k, o, here, depth + 1);
+    }
+  }
+  for (auto& c : inner) {
+    for (auto& f : c.fixups) {
+      std::string e;
+      if (!f(e)) load_error(c, e);
+    }
+    ctx.errors += c.errors;
   }
   return o;
 }
@@ -153,6 +223,8 @@ GameObject* World::instantiate(const TemplatePtr& tpl, GameObject* parent) {
   }
   ++building_;
   LoadContext ctx(*this, *assets_, tpl->file);
+  ctx.includes = {tpl->path};
+  ctx.fallback_name = tpl->name();
   // The root node is built with itself as the reference root.
   GameObject* root = nullptr;
   {
@@ -180,6 +252,8 @@ GameObject* World::spawn(const TemplatePtr& tpl, glm::vec3 position, glm::quat r
   }
   ++building_;
   LoadContext ctx(*this, *assets_, tpl->file);
+  ctx.includes = {tpl->path};
+  ctx.fallback_name = tpl->name();
   GameObject* root = build(tpl->root, parent, ctx, 0);
   if (root) {
     root->set_name(root->name() + "(Clone)");
