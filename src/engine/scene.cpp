@@ -53,8 +53,13 @@ int GameObject::sibling_index() const {
 }
 
 glm::mat4 GameObject::local_matrix() const {
-  return glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(rotation) *
-         glm::scale(glm::mat4(1.0f), scale);
+  // T * R * S without the three full products.
+  glm::mat4 m = glm::mat4_cast(rotation);
+  m[0] *= scale.x;
+  m[1] *= scale.y;
+  m[2] *= scale.z;
+  m[3] = glm::vec4(position, 1.0f);
+  return m;
 }
 
 glm::mat4 GameObject::world_matrix() const {

@@ -475,18 +475,53 @@ void World::run_timers() {
 
 // ---- the frame -----------------------------------------------------------------------------
 
-void World::collect_frame_list() {
+// The frame list and the pointer targets are rebuilt together, only when the active tree changed,
+// so a frame does no type checks and no tree walk of its own.
+void World::collect_frame_list() const {
   if (!frame_list_dirty_) return;
   frame_list_.clear();
-  std::vector<GameObject*> stack(roots_.rbegin(), roots_.rend());
+  ui_targets_.clear();
+  hit_areas_.clear();
+  main_camera_ = nullptr;
+  Camera* first_camera = nullptr;
+  struct Visit {
+    GameObject* o;
+    int canvas_order;
+    bool in_canvas;
+  };
+  std::vector<Visit> stack;
+  for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back({*it, 0, false});
   while (!stack.empty()) {
-    GameObject* o = stack.back();
+    Visit v = stack.back();
     stack.pop_back();
+    GameObject* o = v.o;
     if (!o->active_in_hierarchy_) continue;
-    for (auto& c : o->components_) frame_list_.push_back(c.get());
-    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+    SpriteRenderer* sprite = nullptr;
+    for (auto& c : o->components_) {
+      Component* comp = c.get();
+      frame_list_.push_back(comp);
+      if (auto* r = dynamic_cast<UiRect*>(comp)) {
+        // The outermost rect is the canvas: its order decides for everything inside it.
+        if (!v.in_canvas) v.canvas_order = r->order, v.in_canvas = true;
+        ui_targets_.push_back({r, v.canvas_order});
+      } else if (auto* h = dynamic_cast<HitArea*>(comp)) {
+        hit_areas_.push_back({h, nullptr});
+      } else if (auto* cam = dynamic_cast<Camera*>(comp)) {
+        if (!first_camera) first_camera = cam;
+        if (!main_camera_ && o->tag == "MainCamera") main_camera_ = cam;
+      } else if (auto* s = dynamic_cast<SpriteRenderer*>(comp)) {
+        sprite = s;
+      }
+    }
+    if (sprite)
+      for (auto& h : hit_areas_)
+        if (!h.sprite && &h.area->object() == o) h.sprite = sprite;
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it)
+      stack.push_back({*it, v.canvas_order, v.in_canvas});
   }
+  if (!main_camera_) main_camera_ = first_camera;
   frame_list_dirty_ = false;
+  ++tree_version_;
 }
 
 void World::step() {
@@ -580,7 +615,11 @@ void World::dispatch_pointer() {
   bool moved = p != last_pointer_;
   last_pointer_ = p;
 
-  GameObject* ui = hit_test_ui(p);
+  // The interface does not move under a resting pointer: test it again only when something changed.
+  collect_frame_list();
+  bool ui_changed = tree_version_ != ui_version_;
+  ui_version_ = tree_version_;
+  GameObject* ui = (moved || down || up || ui_changed) ? hit_test_ui(p) : hovered_ui_.get();
   GameObject* old_hover = hovered_ui_.get();
   if (ui != old_hover) {
     each_component(old_hover, [](Component* c) { c->on_pointer_exit(); });
@@ -616,48 +655,30 @@ void World::dispatch_pointer() {
   }
 }
 
-namespace {
-// Pre-order walk of the active tree.
-template <class F> void walk_active(const std::vector<GameObject*>& roots, F f) {
-  std::vector<GameObject*> stack(roots.rbegin(), roots.rend());
-  while (!stack.empty()) {
-    GameObject* o = stack.back();
-    stack.pop_back();
-    if (!o->active()) continue;
-    f(o);
-    for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(*it);
-  }
-}
-}  // namespace
 
 GameObject* World::hit_test_ui(glm::vec2 screen) const {
+  collect_frame_list();
   GameObject* best = nullptr;
   int best_order = 0;
-  walk_active(roots_, [&](GameObject* o) {
-    UiRect* r = o->get<UiRect>();
-    if (!r || !r->takes_pointer || !r->contains_screen(screen)) return;
-    int order = r->order;
-    for (GameObject* p = o->parent(); p; p = p->parent())
-      if (auto* pr = p->get<UiRect>()) order = pr->order;
-    // Later in the walk draws on top; a higher canvas order wins over the walk.
-    if (!best || order >= best_order) best = o, best_order = order;
-  });
+  for (auto& t : ui_targets_) {
+    if (!t.rect->takes_pointer || !t.rect->contains_screen(screen)) continue;
+    // Later in the tree draws on top; a higher canvas order wins over the tree order.
+    if (!best || t.canvas_order >= best_order) best = &t.rect->object(), best_order = t.canvas_order;
+  }
   return best;
 }
 
 GameObject* World::hit_test_world(glm::vec2 screen) const {
   Camera* cam = main_camera();
-  if (!cam) return nullptr;
+  if (!cam || hit_areas_.empty()) return nullptr;
   glm::vec2 wp = glm::vec2(cam->screen_to_world(screen));
   GameObject* best = nullptr;
   int best_order = 0;
-  walk_active(roots_, [&](GameObject* o) {
-    HitArea* h = o->get<HitArea>();
-    if (!h || !h->contains_world(wp)) return;
-    int order = 0;
-    if (auto* s = o->get<SpriteRenderer>()) order = s->order;
-    if (!best || order >= best_order) best = o, best_order = order;
-  });
+  for (auto& h : hit_areas_) {
+    if (!h.area->contains_world(wp)) continue;
+    int order = h.sprite ? h.sprite->order : 0;
+    if (!best || order >= best_order) best = &h.area->object(), best_order = order;
+  }
   return best;
 }
 
@@ -667,16 +688,8 @@ GameObject* World::hit_test(glm::vec2 screen) const {
 }
 
 Camera* World::main_camera() const {
-  Camera* first = nullptr;
-  Camera* tagged = nullptr;
-  walk_active(roots_, [&](GameObject* o) {
-    if (tagged) return;
-    if (auto* c = o->get<Camera>()) {
-      if (!first) first = c;
-      if (o->tag == "MainCamera") tagged = c;
-    }
-  });
-  return tagged ? tagged : first;
+  collect_frame_list();
+  return main_camera_;
 }
 
 void World::set_screen_size(glm::ivec2 size) {

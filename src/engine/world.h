@@ -36,6 +36,9 @@ namespace engine {
 
 class Behaviour;
 class Camera;
+class HitArea;
+class UiRect;
+class SpriteRenderer;
 class SettingsStore;
 class AudioDevice;
 class Web;
@@ -175,7 +178,7 @@ class World {
   void run_timers();
   void sweep_destroyed();
   void end_sequences_of(GameObject& obj);
-  void collect_frame_list();
+  void collect_frame_list() const;
   GameObject* build(const nlohmann::json& node, GameObject* parent, LoadContext& ctx, int depth);
   void load_components(GameObject& o, const nlohmann::json& list, LoadContext& ctx);
 
@@ -200,15 +203,28 @@ class World {
   std::unordered_map<std::string, std::vector<GameObject*>, NameHash, std::equal_to<>> by_name_;
   std::vector<GameObject*> graveyard_;
   std::vector<Component*> to_start_;
-  std::vector<Component*> frame_list_;  // snapshot reused each frame
-  bool frame_list_dirty_ = true;
+  // Rebuilt when the active tree changes (lazily, from const lookups too).
+  struct UiTarget {
+    UiRect* rect;
+    int canvas_order;
+  };
+  struct HitTarget {
+    HitArea* area;
+    SpriteRenderer* sprite;  // the same object's sprite: its order ranks the hit
+  };
+  mutable std::vector<Component*> frame_list_;
+  mutable std::vector<UiTarget> ui_targets_;
+  mutable std::vector<HitTarget> hit_areas_;
+  mutable Camera* main_camera_ = nullptr;
+  mutable bool frame_list_dirty_ = true;
+  mutable uint64_t tree_version_ = 0;  // counts rebuilds
   std::vector<std::unique_ptr<Running>> sequences_;
   std::vector<Timer> timers_;
   std::vector<std::pair<ObjectId, double>> delayed_destroys_;  // game-clock due times
   size_t live_count_ = 0;
   int building_ = 0;  // > 0 while a template is built: moments wait until it is complete
   ObjRef pressed_, hovered_ui_, pressed_ui_;
-  bool was_down_ = false;
+  uint64_t ui_version_ = 0;  // the tree the hovered widget was found in
   glm::vec2 last_pointer_{0.0f};
 };
 

@@ -1,0 +1,120 @@
+// The four magazine-fed guns as the player gets them: each opens in the real scene without a
+// load error, every part a finger works takes its own presses (no neighbour's hit area covers
+// it, seated or with the magazine out), and every sound it names was synthesised.
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/targets.h"
+#include "core/save_load_GlobalSettings.h"
+#include "engine/audio.h"
+#include "engine/log.h"
+#include "engine/store.h"
+#include "engine/world.h"
+#include "firing/counters.h"
+#include "firing/mguntrigger.h"
+#include "gunscene/main_init.h"
+#include "handling/clip_scripts.h"
+#include "handling/gizmo.h"
+#include "handling/selectors.h"
+#include "view/mirror.h"
+
+namespace {
+
+struct Gun {
+  int weapon;           // weapon index, also its menu position with the identity order
+  const char* name;
+  int capacity;
+  const char* selector;  // the selector class on "lock"
+};
+
+void PrintTo(const Gun& g, std::ostream* os) { *os << g.name; }
+
+const Gun kGuns[] = {
+    {1, "MG4", 50, "swipeHoriz"},
+    {3, "MG6", 30, "kalasLock"},
+    {4, "MG7", 30, "kalasLock"},
+    {10, "MG10", 30, "swipeHoriz"},
+};
+
+class GunTemplateTest : public ::testing::TestWithParam<Gun> {
+ protected:
+  void SetUp() override {
+    main_init::_unlimitAmmo = false;
+    mirror::mirorBool = false;
+    save_load_GlobalSettings::vr_Oruzja.clear();
+    for (int i = 0; i < 13; ++i) save_load_GlobalSettings::vr_Oruzja.push_back(i);
+    w.set_screen_size({1920, 1080});
+    w.time().fixed_dt = 1 / 60.f;
+    w.store().set_int("menu_pozicija", GetParam().weapon);
+  }
+
+  // Loads "main" and lets the set-up spawn the gun; returns the errors logged on the way.
+  std::vector<std::string> open_gun() {
+    engine::LogCapture log;
+    EXPECT_TRUE(w.load_scene("main"));
+    w.run_frames(30);
+    std::vector<std::string> errors;
+    for (const auto& l : log.lines())
+      if (l.level == engine::LogLevel::error) errors.push_back(l.text);
+    return errors;
+  }
+
+  // The object a press at the centre of `part`'s hit area lands on.
+  std::string pressed_at(const char* part) {
+    engine::GameObject* o = w.find(part);
+    if (!o) return std::string("(no ") + part + ")";
+    engine::GameObject* hit = w.hit_test(app::screen_point_of(w, *o));
+    return hit ? hit->name() : "(nothing)";
+  }
+
+  engine::World w{{SALVO_ASSETS_DIR}};
+};
+
+TEST_P(GunTemplateTest, OpensCleanlyWithItsCounterAndParts) {
+  for (const auto& e : open_gun()) ADD_FAILURE() << e;
+  engine::GameObject* holder = w.find("MasterParent");
+  ASSERT_NE(holder, nullptr);
+  ASSERT_NE(holder->child(0), nullptr);
+  EXPECT_EQ(holder->child(0)->name(), GetParam().name);
+  EXPECT_EQ(bulletsNo::max_bullets, GetParam().capacity);
+  EXPECT_EQ(w.components_of(GetParam().selector).size(), 1u);
+  for (const char* part : {"trigger", "rel_button", "clip", "lock", "rel_panel", "eff_pucaj", "smoke", "Smoke",
+                           "Caure", "Caura", "Meci", "gui_bullets"})
+    EXPECT_NE(w.find(part), nullptr) << part;
+}
+
+TEST_P(GunTemplateTest, EveryWorkedPartTakesItsOwnPresses) {
+  open_gun();
+  for (const char* part : {"trigger", "rel_button", "clip", "lock"}) EXPECT_EQ(pressed_at(part), part);
+  // Seated, the magazine sits between the trigger and the well: both still answer.
+  w.find("clip")->get<clip_script>()->on_press();
+  w.find("clip")->get<clip_script>()->on_release();
+  w.run_frames(30);
+  ASSERT_TRUE(clip_script::clip);
+  for (const char* part : {"trigger", "clip", "lock"}) EXPECT_EQ(pressed_at(part), part);
+}
+
+TEST_P(GunTemplateTest, EverySoundItNamesWasMade) {
+  open_gun();
+  auto made = [](const engine::SoundClipPtr& c) { return c && !c->silent_placeholder && !c->samples.empty(); };
+  auto* trig = w.find("trigger")->get<mguntrigger>();
+  EXPECT_TRUE(made(trig->GunShot) && made(trig->Shells_falls) && made(trig->Locked));
+  auto* handle = w.find("rel_button")->get<gizmo>();
+  EXPECT_TRUE(made(handle->Gun_Reload_Back) && made(handle->Gun_Reload_Fwd) && made(handle->Bull_Fall));
+  auto* feed = w.find("clip")->get<clip_script>();
+  EXPECT_TRUE(made(feed->clip_in) && made(feed->clip_out));
+  if (auto* lever = w.find("lock")->get<swipeHoriz>()) {
+    EXPECT_TRUE(made(lever->on) && made(lever->off));
+  }
+  if (auto* lever = w.find("lock")->get<kalasLock>()) {
+    EXPECT_TRUE(made(lever->on) && made(lever->off));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(MagazineGuns, GunTemplateTest, ::testing::ValuesIn(kGuns),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
