@@ -1,6 +1,7 @@
 #include "app/keyboard_controls.h"
 
 #include "app/targets.h"
+#include "handling/selectors.h"
 
 namespace app {
 
@@ -27,10 +28,9 @@ void KeyboardControls::update(engine::World& world) {
   if (in.key_down("l") || in.key_down("k")) {
     bool up = in.key_down("k");
     if (resolve_target(world, "@kalasLock")) gesture(world, "@kalasLock", {0.0f, up ? px : -px}, 8);
-    else if (resolve_target(world, "@swipeHoriz")) {
-      gesture(world, "@swipeHoriz", {horiz_right_ ? px : -px, 0.0f}, 8);
-      horiz_right_ = !horiz_right_;
-    } else if (resolve_target(world, "@lock_script")) gesture(world, "@lock_script", {0, 0}, 1);
+    // Up moves the two-position lever to automatic and down to safe, in either view.
+    else if (resolve_target(world, "@swipeHoriz")) gesture(world, "@swipeHoriz", {0.0f, swipeHoriz::locked ? px : -px}, 8);
+    else if (resolve_target(world, "@lock_script")) gesture(world, "@lock_script", {0, 0}, 1);
     else gesture(world, "@lock_script_vul", {0, 0}, 1);
   }
 

@@ -3,7 +3,7 @@
 // so it goes through the same press/release/hover paths as a finger:
 //   Space (hold) fire: the pointer rests on "trigger" with the button down
 //   R  drag the charging handle back and let go      M  tap the magazine / belt box
-//   L  selector one step down (or across)             K  selector one step up (or back)
+//   L  selector one step down (a two-position lever toggles)   K  selector one step up
 //   Escape is the back key (the window maps it).
 #include <deque>
 #include <optional>
@@ -29,7 +29,6 @@ class KeyboardControls {
   void gesture(engine::World& world, const char* target, glm::vec2 delta, int frames);
   std::deque<Step> steps_;
   bool firing_ = false;
-  bool horiz_right_ = true;
 };
 
 }  // namespace app
