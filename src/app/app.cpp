@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <string>
 #include <iostream>
 #include <numeric>
 
@@ -146,7 +148,13 @@ void App::print_bench() const {
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);
   std::printf("bench: process start to first drawn frame %.1f ms\n", first_frame_ms_);
-  std::printf("bench: peak memory %.1f MB\n", double(ru.ru_maxrss) / 1024.0);
+  std::printf("bench: peak memory %.1f MB (resident set)\n", double(ru.ru_maxrss) / 1024.0);
+  // The resident set counts shared library pages (Mesa's LLVM is most of them); the program's
+  // own memory is the anonymous part.
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("RssAnon") || line.starts_with("RssFile"))
+      std::printf("bench: now %s\n", line.c_str());
 }
 
 }  // namespace app

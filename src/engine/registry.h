@@ -49,6 +49,8 @@ struct ClassInfo {
   std::vector<FieldInfo> fields;
   std::vector<StaticFieldInfo> statics;
   std::map<std::string, OpInfo, std::less<>> ops;
+  // Which per-frame moments the class overrides: the frame loop calls only those.
+  bool has_frame = true, has_late_frame = true;
 
   const FieldInfo* field(std::string_view n) const;
   const StaticFieldInfo* static_field(std::string_view n) const;
@@ -144,6 +146,9 @@ template <class T> struct ClassRegistrar {
     info.ops[std::string(msg::hover)] = {std::string(msg::hover), [](Component& c, const Value&) { c.on_hover(); }};
     info.ops[std::string(msg::drag)] = {std::string(msg::drag), [](Component& c, const Value&) { c.on_drag(); }};
     Registry::of<T>() = &info;
+    // &T::on_frame keeps Component's type unless some class on the way overrides it.
+    info.has_frame = !std::is_same_v<decltype(&T::on_frame), void (Component::*)()>;
+    info.has_late_frame = !std::is_same_v<decltype(&T::on_late_frame), void (Component::*)()>;
     ClassBuilder<T> b(info);
     describe(b);
   }

@@ -480,6 +480,9 @@ void World::run_timers() {
 void World::collect_frame_list() const {
   if (!frame_list_dirty_) return;
   frame_list_.clear();
+  frame_calls_.clear();
+  late_calls_.clear();
+  engine_calls_.clear();
   ui_targets_.clear();
   hit_areas_.clear();
   main_camera_ = nullptr;
@@ -500,6 +503,9 @@ void World::collect_frame_list() const {
     for (auto& c : o->components_) {
       Component* comp = c.get();
       frame_list_.push_back(comp);
+      if (comp->class_->has_frame) frame_calls_.push_back(comp);
+      if (comp->class_->has_late_frame) late_calls_.push_back(comp);
+      if (comp->wants_engine_step()) engine_calls_.push_back(comp);
       if (auto* r = dynamic_cast<UiRect*>(comp)) {
         // The outermost rect is the canvas: its order decides for everything inside it.
         if (!v.in_canvas) v.canvas_order = r->order, v.in_canvas = true;
@@ -558,7 +564,9 @@ void World::step() {
 
   // 2. first frames
   collect_frame_list();
-  auto list = frame_list_;  // the tree may change under the moments
+  // Copies: the tree may change under the moments.
+  auto& list = step_list_;
+  list = frame_list_;
   auto alive = [](Component* c) { return !c->object_->destroyed_ && c->object_->active_in_hierarchy_; };
   for (Component* c : list) {
     if (!c->started_ && alive(c)) {
@@ -571,6 +579,8 @@ void World::step() {
   dispatch_pointer();
 
   // 4. frame steps
+  collect_frame_list();
+  list = frame_calls_;
   for (Component* c : list)
     if (c->started_ && alive(c)) c->on_frame();
 
@@ -580,12 +590,14 @@ void World::step() {
 
   // 6. engine components
   collect_frame_list();
-  list = frame_list_;
+  list = engine_calls_;
   for (Component* c : list)
-    if (c->wants_engine_step() && alive(c)) c->on_engine_step(time_.delta, time_.real_delta);
+    if (alive(c)) c->on_engine_step(time_.delta, time_.real_delta);
   services_.audio->advance(time_.real_delta);
 
   // 7. late frame steps
+  collect_frame_list();
+  list = late_calls_;
   for (Component* c : list)
     if (c->started_ && alive(c)) c->on_late_frame();
 }

@@ -212,7 +212,8 @@ class World {
     HitArea* area;
     SpriteRenderer* sprite;  // the same object's sprite: its order ranks the hit
   };
-  mutable std::vector<Component*> frame_list_;
+  mutable std::vector<Component*> frame_list_, frame_calls_, late_calls_, engine_calls_;
+  std::vector<Component*> step_list_;  // the copy a frame pass walks, kept to reuse its memory
   mutable std::vector<UiTarget> ui_targets_;
   mutable std::vector<HitTarget> hit_areas_;
   mutable Camera* main_camera_ = nullptr;
