@@ -2,22 +2,28 @@
 
 namespace engine {
 
-void Input::set_key(std::string_view key, bool down) { raw_keys_[std::string(key)] = down; }
+void Input::set_key(std::string_view key, bool down) {
+  bool& raw = raw_keys_[std::string(key)];
+  if (down && !raw) tapped_keys_.insert(std::string(key));
+  raw = down;
+}
 
 void Input::begin_frame() {
   prev_pointer_ = pointer_;
   pointer_ = raw_pointer_;
   prev_primary_ = primary_;
-  primary_ = raw_primary_;
+  primary_ = raw_primary_ || primary_tapped_;
+  primary_tapped_ = false;
   scroll_ = raw_scroll_;
   raw_scroll_ = 0.0f;
   back_ = raw_back_;
   raw_back_ = false;
   prev_keys_ = keys_;
   for (auto& [k, down] : raw_keys_) {
-    if (down) keys_.insert(k);
+    if (down || tapped_keys_.contains(k)) keys_.insert(k);
     else keys_.erase(k);
   }
+  tapped_keys_.clear();
 
   if (has_fingers_) {
     touches_ = fingers_;

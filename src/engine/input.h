@@ -24,7 +24,12 @@ class Input {
  public:
   // Fed by the platform between frames.
   void set_pointer(glm::vec2 position) { raw_pointer_ = position; }
-  void set_primary(bool down) { raw_primary_ = down; }  // mouse button or first finger
+  // Mouse button or first finger. A press and release between two frames still shows as one
+  // frame down, so a quick tap is never lost.
+  void set_primary(bool down) {
+    if (down && !raw_primary_) primary_tapped_ = true;
+    raw_primary_ = down;
+  }
   void add_scroll(float amount) { raw_scroll_ += amount; }
   void press_back() { raw_back_ = true; }
   void set_key(std::string_view key, bool down);  // "space", "r", "m", ...
@@ -51,10 +56,11 @@ class Input {
 
  private:
   glm::vec2 raw_pointer_{0.0f}, pointer_{0.0f}, prev_pointer_{0.0f};
-  bool raw_primary_ = false, primary_ = false, prev_primary_ = false;
+  bool raw_primary_ = false, primary_ = false, prev_primary_ = false, primary_tapped_ = false;
   float raw_scroll_ = 0.0f, scroll_ = 0.0f;
   bool raw_back_ = false, back_ = false;
   std::unordered_map<std::string, bool> raw_keys_;
+  std::unordered_set<std::string> tapped_keys_;  // went down since the last frame
   std::unordered_set<std::string> keys_, prev_keys_;
   std::vector<Touch> fingers_, touches_;
   bool has_fingers_ = false;

@@ -10,11 +10,14 @@
 namespace engine {
 
 struct Assets::MediaCache {
+  // Pictures: sprites by resource path. A Sprite does not depend on the screen: the renderer
+  // rasterises its source at the size each frame needs, so a new raster scale keeps these.
   std::map<std::string, SpritePtr, std::less<>> sprites;
+  int raster_generation = 0;  // bumped when the screen's pixels per unit change
+  // Sounds and clips.
   std::map<std::string, SoundClipPtr, std::less<>> sounds;
   std::map<std::string, AnimClipPtr, std::less<>> clips;
-  // Pictures are rasterised for the screen; a new scale drops the rasterised ones.
-  void raster_scale_changed() { sprites.clear(); }
+  void raster_scale_changed() { ++raster_generation; }
 };
 
 }  // namespace engine

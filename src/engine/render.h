@@ -11,7 +11,9 @@
 
 namespace engine {
 
-struct Texture;  // owned by the renderer backend
+struct Texture;       // owned by the renderer backend
+struct Picture;       // engine/picture.h
+struct SpriteSource;  // a picture file as loaded (renderer side)
 
 struct Sprite {
   std::string path;            // resource path, "" for made-up sprites
@@ -20,6 +22,10 @@ struct Sprite {
   glm::vec2 pivot{0.5f, 0.5f};               // normalised, y up from the bottom
   float pixels_per_unit = 100.0f;
   bool placeholder = false;    // the file was missing or did not decode
+  // Where the pixels come from: a file (rasterised at the size the screen needs), or a picture in
+  // memory for made-up sprites. Sprites cut from one file share its source.
+  std::shared_ptr<const SpriteSource> source;
+  std::shared_ptr<Picture> picture;
   // World size in units.
   glm::vec2 world_size() const { return size_px / pixels_per_unit; }
 };

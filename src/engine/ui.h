@@ -10,6 +10,7 @@
 
 #include "engine/assets.h"
 #include "engine/camera.h"
+#include "engine/field_codec.h"
 #include "engine/scene.h"
 #include "engine/value.h"
 
@@ -64,10 +65,14 @@ class UiToggle : public Component {
   bool is_on = false;
   std::vector<Binding> on_value_changed;  // fired with the new state
   ObjRef checkmark;                       // shown while on
+  SpritePtr on_sprite, off_sprite;        // optional: the UiImage beside it shows the state
   void set(bool on);                      // fires when the state changes
   void set_without_notify(bool on);
   void on_create() override;
   void on_click() override;
+
+ private:
+  void show_state();
 };
 
 class UiSlider : public Component {
@@ -88,7 +93,21 @@ class UiSlider : public Component {
   void layout();
 };
 
-// Fires a binding list (shared by the widgets).
+// Fires a binding list (shared by the widgets): each binding's own argument, else `value`.
+// A target that is not an active object, or that has no such operation, is logged.
 void fire(World& world, const std::vector<Binding>& bindings, const Value& value);
+
+// Bindings in data: { "target": "name", "op": "operation", "arg": true | 3 | 0.5 | "text" }.
+// The operation must be one some class registered; the target is found when the binding fires.
+template <> struct FieldCodec<Binding> {
+  static const char* type_name() { return "binding"; }
+  static bool load(Binding& f, const nlohmann::json& j, LoadContext& ctx, std::string& err);
+  static std::string show(const Binding& b);
+};
+
+template <> struct EnumNames<UiText::Align> {
+  static constexpr std::pair<UiText::Align, const char*> names[] = {
+      {UiText::Align::left, "left"}, {UiText::Align::center, "center"}, {UiText::Align::right, "right"}};
+};
 
 }  // namespace engine

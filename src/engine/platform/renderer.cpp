@@ -1,0 +1,459 @@
+#include "engine/platform/renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/camera.h"
+#include "engine/log.h"
+#include "engine/particles.h"
+#include "engine/platform/text.h"
+#include "engine/platform/textures.h"
+#include "engine/platform/window.h"
+#include "engine/render.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+
+namespace engine::platform {
+namespace {
+
+// One textured quad, corners in the picture's order: bottom-left, bottom-right, top-right, top-left.
+struct Quad {
+  glm::vec2 p[4];   // output pixels, y down
+  glm::vec2 uv[4];  // in the picture, v down from its top
+  SDL_Color color;
+};
+
+struct Item {
+  int layer;  // 0 the world, 1 the interface
+  int order;
+  uint32_t first, count;
+  TextureCache::Entry* entry = nullptr;       // null: plain colour
+  const TextRenderer::Image* text = nullptr;  // a label's own texture
+  bool additive = false;
+};
+
+SDL_Color to_color(glm::vec4 c) {
+  c = glm::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f;
+  return {Uint8(c.r), Uint8(c.g), Uint8(c.b), Uint8(c.a)};
+}
+
+glm::vec2 lerp4(const glm::vec2 (&p)[4], float s, float t) {
+  return (1 - s) * (1 - t) * p[0] + s * (1 - t) * p[1] + s * t * p[2] + (1 - s) * t * p[3];
+}
+
+// One stretch of a repeating texture coordinate: quad parameter s0..s1 shows picture w0..w1.
+struct Cell {
+  float s0, s1, w0, w1;
+};
+
+// Splits a to b (texture coordinates that may pass whole numbers) where the picture repeats.
+std::vector<Cell> repeat_cells(float a, float b) {
+  float lo = std::min(a, b), hi = std::max(a, b);
+  if (hi - lo < 1e-6f) {
+    float w = a - std::floor(a);
+    return {{0, 1, w, w}};
+  }
+  if (hi - lo > 16.0f || (lo >= 0.0f && hi <= 1.0f)) return {{0, 1, a, b}};
+  std::vector<Cell> out;
+  for (float x = lo; x < hi - 1e-6f;) {
+    float k = std::floor(x + 1e-6f), nx = std::min(hi, k + 1.0f);
+    out.push_back({(x - a) / (b - a), (nx - a) / (b - a), x - k, nx - k});
+    x = nx;
+  }
+  return out;
+}
+
+// The picture's full size in pixels, whatever part of it the sprite shows.
+glm::vec2 full_pixels(const Sprite& s) {
+  glm::vec2 span = glm::max(s.rect_max - s.rect_min, glm::vec2(1e-6f));
+  return glm::max(s.size_px / span, glm::vec2(1.0f));
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+  Window& window;
+  SDL_Renderer* sdl;
+  TextureCache textures;
+  TextRenderer text;
+  std::vector<Quad> quads;
+  std::vector<Item> items;
+  std::vector<SDL_Vertex> verts;
+  std::vector<int> indices;
+  glm::vec2 out{1.0f};       // output size in pixels
+  glm::vec2 to_out{1.0f};    // world screen pixels to output pixels
+  World* last_world = nullptr;
+  long drawn_at = -1;        // the window's present count when the last frame was drawn
+  bool software = false;
+
+  Impl(Window& w, bool background)
+      : window(w), sdl(w.sdl_renderer()), textures(w.sdl_renderer(), background), text(w.sdl_renderer()),
+        software(w.backend() == "software") {}
+
+  glm::vec2 project(const glm::mat4& m, glm::vec2 c) const {
+    glm::vec4 q = m * glm::vec4(c, 0.0f, 1.0f);
+    float iw = q.w != 0.0f ? 1.0f / q.w : 1.0f;
+    return {(q.x * iw * 0.5f + 0.5f) * out.x, (0.5f - q.y * iw * 0.5f) * out.y};
+  }
+
+  void push(Item item) {
+    item.count = uint32_t(quads.size()) - item.first;
+    if (item.count) items.push_back(item);
+  }
+
+  // ---- the world ---------------------------------------------------------------------------
+
+  void add_sprite(const GameObject& o, const SpriteRenderer& sr, const glm::mat4& vp) {
+    if (!sr.shown || sr.color.a <= 0.0f) return;
+    const Material* mat = sr.material.get();
+    const Sprite* picture = mat && mat->main_texture ? mat->main_texture.get() : sr.sprite.get();
+    const Sprite* geometry = sr.sprite ? sr.sprite.get() : picture;
+    if (!geometry) return;
+    glm::vec2 size = geometry->world_size(), lo = -geometry->pivot * size, hi = lo + size;
+    float fx = sr.flip_x ? -1.0f : 1.0f;  // mirrored about the pivot
+    glm::mat4 m = vp * o.world_matrix();
+    Quad q;
+    q.p[0] = project(m, {lo.x * fx, lo.y});
+    q.p[1] = project(m, {hi.x * fx, lo.y});
+    q.p[2] = project(m, {hi.x * fx, hi.y});
+    q.p[3] = project(m, {lo.x * fx, hi.y});
+    q.color = to_color(sr.color);
+    Item item{0, sr.order, uint32_t(quads.size()), 0};
+    glm::vec2 span = picture->rect_max - picture->rect_min;
+    if (mat) {
+      add_material_quads(q, *picture, *mat);
+      span *= glm::abs(mat->texture_scale);
+    } else {
+      set_rect_uv(q, *picture, 0.0f, 1.0f);
+      quads.push_back(q);
+    }
+    glm::vec2 px = full_pixels(*picture) * glm::max(span, glm::vec2(1e-6f));
+    float need = std::max(glm::length(q.p[1] - q.p[0]) / px.x, glm::length(q.p[3] - q.p[0]) / px.y);
+    item.entry = textures.request(*picture, need);
+    push(item);
+  }
+
+  static void set_rect_uv(Quad& q, const Sprite& s, float u_from, float u_to) {
+    float w = s.rect_max.x - s.rect_min.x;
+    float u0 = s.rect_min.x + w * u_from, u1 = s.rect_min.x + w * u_to;
+    float top = 1.0f - s.rect_max.y, bottom = 1.0f - s.rect_min.y;
+    q.uv[0] = {u0, bottom}, q.uv[1] = {u1, bottom}, q.uv[2] = {u1, top}, q.uv[3] = {u0, top};
+  }
+
+  // A material's texture scale and offset, with the picture repeating where they pass its edge.
+  void add_material_quads(const Quad& whole, const Sprite& pic, const Material& mat) {
+    glm::vec2 a = mat.texture_offset, b = mat.texture_offset + mat.texture_scale;
+    auto us = repeat_cells(a.x, b.x), vs = repeat_cells(a.y, b.y);
+    glm::vec2 rmin = pic.rect_min, rspan = pic.rect_max - pic.rect_min;
+    for (auto& cu : us)
+      for (auto& cv : vs) {
+        Quad q;
+        q.color = whole.color;
+        q.p[0] = lerp4(whole.p, cu.s0, cv.s0), q.p[1] = lerp4(whole.p, cu.s1, cv.s0);
+        q.p[2] = lerp4(whole.p, cu.s1, cv.s1), q.p[3] = lerp4(whole.p, cu.s0, cv.s1);
+        float u0 = rmin.x + cu.w0 * rspan.x, u1 = rmin.x + cu.w1 * rspan.x;
+        float v0 = 1.0f - (rmin.y + cv.w0 * rspan.y), v1 = 1.0f - (rmin.y + cv.w1 * rspan.y);
+        q.uv[0] = {u0, v0}, q.uv[1] = {u1, v0}, q.uv[2] = {u1, v1}, q.uv[3] = {u0, v1};
+        quads.push_back(q);
+      }
+  }
+
+  // One emitter's particles go out together: one texture, one draw.
+  void add_particles(const GameObject& o, const ParticleEmitter& e, const glm::mat4& vp) {
+    const auto& ps = e.particles();
+    if (ps.empty()) return;
+    const Sprite* sp = e.sprite.get();
+    float aspect = sp && sp->size_px.x > 0.0f ? sp->size_px.y / sp->size_px.x : 1.0f;
+    // Particles in local space move with the object: its world matrix places (and scales) them.
+    glm::mat4 m = e.local_space ? vp * o.world_matrix() : vp;
+    Item item{0, e.order, uint32_t(quads.size()), 0};
+    item.additive = e.additive;
+    Quad q;
+    if (sp) set_rect_uv(q, *sp, 0.0f, 1.0f);
+    else q.uv[0] = q.uv[1] = q.uv[2] = q.uv[3] = {0.5f, 0.5f};
+    float need = 0.0f, width_px = sp ? sp->size_px.x : 1.0f;
+    for (const Particle& p : ps) {
+      if (p.color.a <= 0.0f || p.size <= 0.0f) continue;
+      float hx = p.size * 0.5f, hy = hx * aspect, r = glm::radians(p.angle);
+      glm::vec2 ax{std::cos(r), std::sin(r)}, ay{-ax.y, ax.x};
+      q.p[0] = project(m, p.position - ax * hx - ay * hy);
+      q.p[1] = project(m, p.position + ax * hx - ay * hy);
+      q.p[2] = project(m, p.position + ax * hx + ay * hy);
+      q.p[3] = project(m, p.position - ax * hx + ay * hy);
+      q.color = to_color(p.color);
+      need = std::max(need, glm::length(q.p[1] - q.p[0]) / width_px);
+      quads.push_back(q);
+    }
+    if (sp) item.entry = textures.request(*sp, need);
+    push(item);
+  }
+
+  void collect_world(World& world) {
+    Camera* cam = world.main_camera();
+    if (!cam) return;
+    glm::mat4 vp = cam->view_projection();
+    std::vector<GameObject*> stack(world.roots().rbegin(), world.roots().rend());
+    while (!stack.empty()) {
+      GameObject* o = stack.back();
+      stack.pop_back();
+      if (!o->active()) continue;
+      for (auto& c : o->components()) {
+        if (auto* sr = dynamic_cast<SpriteRenderer*>(c.get())) add_sprite(*o, *sr, vp);
+        else if (auto* pe = dynamic_cast<ParticleEmitter*>(c.get())) add_particles(*o, *pe, vp);
+      }
+      for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(*it);
+    }
+  }
+
+  // ---- the interface -----------------------------------------------------------------------
+
+  Quad screen_quad(glm::vec2 lo, glm::vec2 hi) const {
+    lo *= to_out, hi *= to_out;
+    Quad q;
+    q.p[0] = {lo.x, out.y - lo.y}, q.p[1] = {hi.x, out.y - lo.y};
+    q.p[2] = {hi.x, out.y - hi.y}, q.p[3] = {lo.x, out.y - hi.y};
+    return q;
+  }
+
+  static glm::vec4 widget_tint(const GameObject& o, glm::vec4 c) {
+    if (auto* b = o.get<UiButton>()) {
+      if (!b->interactable) return c * glm::vec4(0.78f, 0.78f, 0.78f, 0.5f);
+      if (b->pressed() && b->hovered()) return c * b->pressed_tint;
+    }
+    return c;
+  }
+
+  void add_image(const GameObject& o, const UiImage& img, glm::vec2 lo, glm::vec2 hi, int canvas) {
+    if (!img.shown || img.color.a <= 0.0f) return;
+    const Sprite* sp = img.sprite.get();
+    if (img.keep_aspect && sp && sp->size_px.x > 0.0f && sp->size_px.y > 0.0f) {
+      glm::vec2 box = hi - lo, mid = (lo + hi) * 0.5f;
+      float aspect = sp->size_px.x / sp->size_px.y;
+      glm::vec2 fit = box.x / box.y > aspect ? glm::vec2(box.y * aspect, box.y) : glm::vec2(box.x, box.x / aspect);
+      lo = mid - fit * 0.5f, hi = mid + fit * 0.5f;
+    }
+    float fill = std::clamp(img.fill_amount, 0.0f, 1.0f);
+    if (fill <= 0.0f || hi.x <= lo.x || hi.y <= lo.y) return;
+    float full_width = (hi.x - lo.x) * to_out.x;
+    hi.x = lo.x + (hi.x - lo.x) * fill;
+    Quad q = screen_quad(lo, hi);
+    q.color = to_color(widget_tint(o, img.color));
+    if (sp) set_rect_uv(q, *sp, 0.0f, fill);
+    else q.uv[0] = q.uv[1] = q.uv[2] = q.uv[3] = {0.5f, 0.5f};
+    Item item{1, canvas, uint32_t(quads.size()), 0};
+    quads.push_back(q);
+    if (sp) {
+      glm::vec2 px = glm::max(sp->size_px, glm::vec2(1.0f));
+      float need = std::max(full_width / px.x, (hi.y - lo.y) * to_out.y / px.y);
+      item.entry = textures.request(*sp, need);
+    }
+    push(item);
+  }
+
+  void add_text(World& world, const GameObject& o, const UiText& t, glm::vec2 lo, glm::vec2 hi, int canvas) {
+    if (!t.shown || t.text.empty() || t.color.a <= 0.0f) return;
+    lo *= to_out, hi *= to_out;
+    int px = std::max(1, int(std::lround(t.font_size * world.ui_scale() * to_out.y)));
+    int wrap = std::max(0, int(std::floor(hi.x - lo.x)));
+    auto align = t.align == UiText::Align::left ? TextAlign::left
+               : t.align == UiText::Align::right ? TextAlign::right : TextAlign::center;
+    const TextRenderer::Image* img = text.get(world.assets(), t.text, px, wrap, align);
+    if (!img) return;
+    float x = align == TextAlign::left ? lo.x : align == TextAlign::right ? hi.x - float(img->width)
+                                                                          : (lo.x + hi.x - float(img->width)) * 0.5f;
+    float top = out.y - (lo.y + hi.y) * 0.5f - float(img->height) * 0.5f;
+    // Whole pixels keep the glyphs as crisp as they were rendered.
+    x = std::round(x), top = std::round(top);
+    Quad q;
+    q.p[0] = {x, top + float(img->height)}, q.p[1] = {x + float(img->width), top + float(img->height)};
+    q.p[2] = {x + float(img->width), top}, q.p[3] = {x, top};
+    q.uv[0] = {0, 1}, q.uv[1] = {1, 1}, q.uv[2] = {1, 0}, q.uv[3] = {0, 0};
+    q.color = to_color(widget_tint(o, t.color));
+    Item item{1, canvas, uint32_t(quads.size()), 0};
+    item.text = img;
+    quads.push_back(q);
+    push(item);
+  }
+
+  // Hierarchy order; a whole interface tree takes the sorting order of its top rect.
+  void collect_ui(World& world) {
+    struct At {
+      GameObject* o;
+      bool in_canvas;
+      int canvas;
+    };
+    std::vector<At> stack;
+    for (auto it = world.roots().rbegin(); it != world.roots().rend(); ++it) stack.push_back({*it, false, 0});
+    while (!stack.empty()) {
+      At at = stack.back();
+      stack.pop_back();
+      GameObject* o = at.o;
+      if (!o->active()) continue;
+      if (UiRect* r = o->get<UiRect>()) {
+        if (!at.in_canvas) at.in_canvas = true, at.canvas = r->order;
+        glm::vec2 lo, hi;
+        r->screen_rect(lo, hi);
+        for (auto& c : o->components()) {
+          if (auto* img = dynamic_cast<UiImage*>(c.get())) add_image(*o, *img, lo, hi, at.canvas);
+          else if (auto* t = dynamic_cast<UiText*>(c.get())) add_text(world, *o, *t, lo, hi, at.canvas);
+        }
+      }
+      for (auto it = o->children().rbegin(); it != o->children().rend(); ++it)
+        stack.push_back({*it, at.in_canvas, at.canvas});
+    }
+  }
+
+  // ---- submitting --------------------------------------------------------------------------
+
+  SDL_Texture* current = nullptr;
+  bool current_additive = false;
+
+  void flush(RenderStats& stats) {
+    if (!indices.empty() && current) {
+      SDL_SetTextureBlendMode(current, current_additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+      SDL_RenderGeometry(sdl, current, verts.data(), int(verts.size()), indices.data(), int(indices.size()));
+      ++stats.draw_calls;
+    }
+    verts.clear();
+    indices.clear();
+  }
+
+  void append(const Quad& q, const Region& r) {
+    int base = int(verts.size());
+    float du = r.u1 - r.u0, dv = r.v1 - r.v0;
+    for (int i = 0; i < 4; ++i)
+      verts.push_back({{q.p[i].x, q.p[i].y}, q.color, {r.u0 + q.uv[i].x * du, r.v0 + q.uv[i].y * dv}});
+    for (int i : {0, 1, 2, 0, 2, 3}) indices.push_back(base + i);
+  }
+
+  // SDL 2.26's software renderer overflows when a triangle's area times its texel coordinates
+  // passes 2^31 (a seam across a large sprite): there, large quads go out in tiles.
+  int software_tiles(const Quad& q, const Region& r) const {
+    glm::vec2 e1 = q.p[1] - q.p[0], e2 = q.p[3] - q.p[0];
+    double area = std::abs(double(e1.x) * e2.y - double(e1.y) * e2.x) * 0.5;
+    double texel = 1.0;
+    for (auto& uv : q.uv) {
+      texel = std::max(texel, double(r.u0 + uv.x * (r.u1 - r.u0)) * r.texture_w);
+      texel = std::max(texel, double(r.v0 + uv.y * (r.v1 - r.v0)) * r.texture_h);
+    }
+    double load = 8.0 * area * texel / double(1 << 30);
+    return load <= 1.0 ? 1 : std::min(64, int(std::ceil(std::sqrt(load))));
+  }
+
+  void append_tiled(const Quad& q, const Region& r, int n) {
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i) {
+        float s0 = float(i) / n, s1 = float(i + 1) / n, t0 = float(j) / n, t1 = float(j + 1) / n;
+        Quad t;
+        t.color = q.color;
+        const float ss[4] = {s0, s1, s1, s0}, ts[4] = {t0, t0, t1, t1};
+        for (int k = 0; k < 4; ++k) t.p[k] = lerp4(q.p, ss[k], ts[k]), t.uv[k] = lerp4(q.uv, ss[k], ts[k]);
+        append(t, r);
+      }
+  }
+
+  void submit(RenderStats& stats) {
+    std::stable_sort(items.begin(), items.end(),
+                     [](const Item& a, const Item& b) { return a.layer != b.layer ? a.layer < b.layer : a.order < b.order; });
+    current = nullptr;
+    std::vector<SDL_Texture*> seen;
+    for (const Item& item : items) {
+      Region r = item.text ? Region{item.text->texture, 0, 0, 1, 1, item.text->width, item.text->height}
+                           : textures.region(item.entry);
+      if (!r.texture) continue;
+      if (r.texture != current || item.additive != current_additive) {
+        flush(stats);
+        current = r.texture, current_additive = item.additive;
+        if (std::find(seen.begin(), seen.end(), r.texture) == seen.end()) seen.push_back(r.texture);
+      }
+      for (uint32_t i = item.first; i < item.first + item.count; ++i) {
+        int n = software ? software_tiles(quads[i], r) : 1;
+        if (n > 1) append_tiled(quads[i], r, n);
+        else append(quads[i], r);
+      }
+      stats.quads += int(item.count);
+    }
+    flush(stats);
+    stats.textures = int(seen.size());
+  }
+};
+
+Renderer::Renderer(Window& window) : Renderer(window, !window.headless()) {}
+
+Renderer::Renderer(Window& window, bool background_rasters) {
+  if (window.sdl_renderer()) impl_ = std::make_unique<Impl>(window, background_rasters);
+  else log_error("the renderer needs an open window");
+}
+
+Renderer::~Renderer() = default;
+
+bool Renderer::software() const { return impl_ && impl_->software; }
+
+glm::ivec2 Renderer::texture_size(const Sprite& s) const { return impl_ ? impl_->textures.held_size(s) : glm::ivec2(0); }
+
+void Renderer::draw(World& world) {
+  if (!impl_) return;
+  Impl& m = *impl_;
+  stats_ = {};
+  m.last_world = &world;
+  m.drawn_at = m.window.presents();
+  m.out = glm::vec2(glm::max(m.window.size(), glm::ivec2(1)));
+  m.to_out = m.out / glm::vec2(glm::max(world.screen_size(), glm::ivec2(1)));
+  m.textures.begin_frame();
+  m.quads.clear();
+  m.items.clear();
+
+  Camera* cam = world.main_camera();
+  glm::vec4 bg = cam ? cam->background : glm::vec4(0, 0, 0, 1);
+  SDL_Color c = to_color(bg);
+  SDL_SetRenderDrawColor(m.sdl, c.r, c.g, c.b, 255);
+  SDL_RenderClear(m.sdl);
+  if (cam && cam->orthographic_size > 0.0f)
+    world.assets().set_raster_scale(m.out.y / (2.0f * cam->orthographic_size));
+
+  m.collect_world(world);
+  m.collect_ui(world);
+  m.textures.resolve();
+  m.submit(stats_);
+  stats_.rasterised = m.textures.rasterised();
+  stats_.from_disk = m.textures.from_disk();
+  stats_.pending = m.textures.pending();
+  m.textures.end_frame();
+  m.text.end_frame();
+}
+
+PicturePtr Renderer::read_frame() {
+  if (!impl_) return nullptr;
+  Impl& m = *impl_;
+  // After a present the back buffer is undefined: draw the same frame again to read it.
+  if (m.last_world && m.drawn_at != m.window.presents()) draw(*m.last_world);
+  glm::ivec2 size = m.window.size();
+  auto pic = std::make_shared<Picture>(size.x, size.y);
+  if (SDL_RenderReadPixels(m.sdl, nullptr, SDL_PIXELFORMAT_RGBA32, pic->rgba.data(), size.x * 4) != 0) {
+    log_error(std::string("cannot read the frame back: ") + SDL_GetError());
+    return nullptr;
+  }
+  return pic;
+}
+
+bool Renderer::screenshot(const std::filesystem::path& file) {
+  PicturePtr pic = read_frame();
+  if (!pic) return false;
+  std::string error;
+  if (!save_png(*pic, file.string(), error)) {
+    log_error("screenshot: " + error);
+    return false;
+  }
+  return true;
+}
+
+void Renderer::finish() {
+  if (!impl_) return;
+  Uint32 pixel = 0;
+  SDL_Rect one{0, 0, 1, 1};
+  SDL_RenderReadPixels(impl_->sdl, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
+}
+
+}  // namespace engine::platform

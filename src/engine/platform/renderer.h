@@ -1,0 +1,67 @@
+#pragma once
+// Draws a World into a Window with SDL's renderer: the main camera's background, every shown
+// sprite renderer and particle emitter (sorting order, then hierarchy order) through the camera's
+// projection, then the screen-space interface. Every quad is two textured triangles
+// (SDL_RenderGeometry) carrying its full 2D affine transform, colour and alpha.
+//
+// Pictures become textures at the size the screen needs: SVGs are rasterised again when a sprite
+// is drawn much larger or smaller than its texture (headless: at once; windowed: in the
+// background while the old texture stands in). Small pictures share atlas pages so that a frame
+// switches textures rarely; consecutive quads of one texture go out as one draw.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/picture.h"
+#include "engine/render.h"
+
+namespace engine {
+class World;
+}
+
+namespace engine::platform {
+
+class Window;
+
+// What the last frame cost the renderer.
+struct RenderStats {
+  int quads = 0;             // sprite, particle and interface quads drawn
+  int draw_calls = 0;        // SDL_RenderGeometry calls (one per run of one texture and blend)
+  int textures = 0;          // distinct textures used
+  int rasterised = 0;        // pictures rasterised or uploaded for this frame
+  int from_disk = 0;         // of those, rasters read back from an earlier run
+  int pending = 0;           // re-rasterisations still running in the background
+};
+
+class Renderer {
+ public:
+  explicit Renderer(Window& window);  // draws into the window's SDL renderer
+  // `background_rasters`: re-rasterise in a worker while the old texture stands in (the default
+  // for a real window); otherwise at once (the default headless, so runs repeat exactly).
+  Renderer(Window& window, bool background_rasters);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Draws the world's frame (not shown until Window::present).
+  void draw(World& world);
+  // Writes the last frame as a PNG; false, logged, on failure. The last drawn world must still live.
+  bool screenshot(const std::filesystem::path& file);
+  // The last frame's pixels, read back from the renderer.
+  PicturePtr read_frame();
+  // Waits until the frame's GPU work is complete (reads one pixel back), for honest timings.
+  void finish();
+
+  const RenderStats& stats() const { return stats_; }
+  // The size of the texture the renderer holds for a sprite's picture ({0, 0} before it is drawn).
+  glm::ivec2 texture_size(const Sprite& sprite) const;
+  // True when SDL's software renderer is the fallback (large sprites are then tiled).
+  bool software() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  RenderStats stats_;
+};
+
+}  // namespace engine::platform

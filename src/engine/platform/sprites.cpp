@@ -1,0 +1,427 @@
+// Sprites from files: SVG (kept as text and rasterised at the size the screen needs) and PNG
+// (decoded once), the placeholder for pictures that could not be had, pictures in memory, and
+// how sprite fields read from data.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "engine/field_codec.h"
+#include "engine/log.h"
+#include "engine/media_cache.h"
+#include "engine/picture.h"
+#include "engine/platform/sprite_source.h"
+#include "engine/render.h"
+
+namespace engine {
+
+// ---- pictures ------------------------------------------------------------------------------
+
+uint32_t Picture::pixel(int x, int y) const {
+  const uint8_t* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+void Picture::set_pixel(int x, int y, uint32_t c) {
+  uint8_t* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+  p[0] = uint8_t(c >> 24), p[1] = uint8_t(c >> 16), p[2] = uint8_t(c >> 8), p[3] = uint8_t(c);
+}
+
+namespace {
+struct SurfaceDeleter {
+  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+PicturePtr picture_from_surface(SDL_Surface* raw, std::string& error) {
+  Surface s(raw->format->format == SDL_PIXELFORMAT_RGBA32 ? nullptr
+                                                          : SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0));
+  SDL_Surface* src = s ? s.get() : raw;
+  if (src->format->format != SDL_PIXELFORMAT_RGBA32) return error = SDL_GetError(), nullptr;
+  auto pic = std::make_shared<Picture>(src->w, src->h);
+  SDL_LockSurface(src);
+  for (int y = 0; y < src->h; ++y)
+    std::memcpy(&pic->rgba[size_t(y) * size_t(src->w) * 4], static_cast<uint8_t*>(src->pixels) + y * src->pitch,
+                size_t(src->w) * 4);
+  SDL_UnlockSurface(src);
+  return pic;
+}
+
+// A surface viewing the picture's pixels (no copy); lives no longer than the picture.
+Surface surface_view(const Picture& p) {
+  return Surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(p.rgba.data()), p.width, p.height, 32,
+                                                    p.width * 4, SDL_PIXELFORMAT_RGBA32));
+}
+
+// SDL_RWops that appends what is written to a string.
+SDL_RWops* string_writer(std::string& out) {
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) return nullptr;
+  rw->hidden.unknown.data1 = &out;
+  rw->size = [](SDL_RWops* c) -> Sint64 { return Sint64(static_cast<std::string*>(c->hidden.unknown.data1)->size()); };
+  rw->seek = [](SDL_RWops* c, Sint64, int) -> Sint64 {
+    return Sint64(static_cast<std::string*>(c->hidden.unknown.data1)->size());
+  };
+  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  rw->write = [](SDL_RWops* c, const void* data, size_t size, size_t n) -> size_t {
+    static_cast<std::string*>(c->hidden.unknown.data1)->append(static_cast<const char*>(data), size * n);
+    return n;
+  };
+  rw->close = [](SDL_RWops* c) -> int {
+    SDL_FreeRW(c);
+    return 0;
+  };
+  return rw;
+}
+}  // namespace
+
+PicturePtr decode_picture(std::string_view bytes, std::string& error) {
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+  if (!rw) return error = SDL_GetError(), nullptr;
+  Surface s(IMG_Load_RW(rw, 1));
+  if (!s) return error = std::string("does not decode: ") + IMG_GetError(), nullptr;
+  return picture_from_surface(s.get(), error);
+}
+
+std::string encode_png(const Picture& p, std::string& error) {
+  Surface view = surface_view(p);
+  if (!view) return error = SDL_GetError(), std::string();
+  std::string out;
+  SDL_RWops* rw = string_writer(out);
+  if (!rw || IMG_SavePNG_RW(view.get(), rw, 1) != 0) {
+    error = std::string("PNG encoding failed: ") + IMG_GetError();
+    return {};
+  }
+  return out;
+}
+
+bool save_png(const Picture& p, const std::string& file, std::string& error) {
+  Surface view = surface_view(p);
+  if (!view) return error = SDL_GetError(), false;
+  if (IMG_SavePNG(view.get(), file.c_str()) != 0) return error = file + ": " + IMG_GetError(), false;
+  return true;
+}
+
+SpritePtr make_sprite(PicturePtr picture, glm::vec2 pivot, float ppu) {
+  auto s = std::make_shared<Sprite>();
+  s->size_px = picture ? glm::vec2(picture->width, picture->height) : glm::vec2(0.0f);
+  s->pivot = pivot;
+  s->pixels_per_unit = ppu > 0.0f ? ppu : 100.0f;
+  s->picture = std::move(picture);
+  return s;
+}
+
+// ---- SVG -----------------------------------------------------------------------------------
+
+PicturePtr rasterise_svg(std::string_view text, int width, std::string& error) {
+  SDL_RWops* rw = SDL_RWFromConstMem(text.data(), int(text.size()));
+  if (!rw) return error = SDL_GetError(), nullptr;
+  Surface s(IMG_LoadSizedSVG_RW(rw, std::max(1, width), 0));
+  SDL_RWclose(rw);
+  if (!s) return error = std::string("does not decode as SVG: ") + IMG_GetError(), nullptr;
+  return picture_from_surface(s.get(), error);
+}
+
+namespace {
+// The value of attribute `name` in a tag's text, or empty.
+std::string_view attribute(std::string_view tag, std::string_view name) {
+  for (size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+    bool starts = at > 0 && std::isspace(static_cast<unsigned char>(tag[at - 1]));
+    size_t eq = tag.find_first_not_of(" \t\r\n", at + name.size());
+    if (!starts || eq == std::string_view::npos || tag[eq] != '=') continue;
+    size_t q = tag.find_first_not_of(" \t\r\n", eq + 1);
+    if (q == std::string_view::npos || (tag[q] != '"' && tag[q] != '\'')) continue;
+    size_t end = tag.find(tag[q], q + 1);
+    if (end == std::string_view::npos) return {};
+    return tag.substr(q + 1, end - q - 1);
+  }
+  return {};
+}
+
+// A length in pixels at 96 dpi (the rasteriser's own conversion); false for percentages.
+bool length_px(std::string_view v, float& out) {
+  std::string s(v);
+  char* end = nullptr;
+  float n = std::strtof(s.c_str(), &end);
+  if (end == s.c_str() || !(n > 0.0f)) return false;
+  std::string unit(end);
+  while (!unit.empty() && std::isspace(static_cast<unsigned char>(unit.back()))) unit.pop_back();
+  const float dpi = 96.0f;
+  if (unit.empty() || unit == "px") out = n;
+  else if (unit == "pt") out = n * dpi / 72.0f;
+  else if (unit == "pc") out = n * dpi / 6.0f;
+  else if (unit == "mm") out = n * dpi / 25.4f;
+  else if (unit == "cm") out = n * dpi / 2.54f;
+  else if (unit == "in") out = n * dpi;
+  else return false;
+  return true;
+}
+}  // namespace
+
+bool svg_natural_size(std::string_view text, glm::vec2& size) {
+  size_t open = text.find("<svg");
+  if (open == std::string_view::npos) return false;
+  size_t close = text.find('>', open);
+  if (close == std::string_view::npos) return false;
+  std::string_view tag = text.substr(open, close - open);
+  float w = 0, h = 0;
+  if (length_px(attribute(tag, "width"), w) && length_px(attribute(tag, "height"), h)) {
+    size = {w, h};
+    return true;
+  }
+  std::istringstream box{std::string(attribute(tag, "viewBox"))};
+  float x, y;
+  if (box >> x >> y >> w >> h && w > 0 && h > 0) {
+    size = {w, h};
+    return true;
+  }
+  return false;
+}
+
+int raster_height(glm::vec2 natural, int width) {
+  return std::max(1, int(std::lround(natural.y * float(width) / std::max(natural.x, 1e-3f))));
+}
+
+namespace {
+// The root element with its size and view replaced: the part of the picture that lands on rows
+// y0 .. y0 + rows of a raster `width` pixels wide.
+std::string with_view(std::string_view text, glm::vec2 natural, int width, int y0, int rows) {
+  size_t open = text.find("<svg"), close = open == std::string_view::npos ? open : text.find('>', open);
+  if (close == std::string_view::npos) return std::string(text);
+  std::string_view tag = text.substr(open, close - open);
+  float vb[4] = {0, 0, natural.x, natural.y};
+  {
+    std::istringstream box{std::string(attribute(tag, "viewBox"))};
+    float x, y, w, h;
+    if (box >> x >> y >> w >> h && w > 0 && h > 0) vb[0] = x, vb[1] = y, vb[2] = w, vb[3] = h;
+  }
+  std::string out(text.substr(0, open));
+  out += "<svg";
+  // Keep every attribute but the four that place the picture.
+  for (size_t i = 4; i < tag.size();) {
+    while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+    size_t name_end = i;
+    while (name_end < tag.size() && tag[name_end] != '=' && !std::isspace(static_cast<unsigned char>(tag[name_end])) &&
+           tag[name_end] != '/')
+      ++name_end;
+    if (name_end == i) {
+      ++i;
+      continue;
+    }
+    std::string_view name = tag.substr(i, name_end - i);
+    size_t q = tag.find_first_of("\"'", name_end);
+    size_t end = q == std::string_view::npos ? std::string_view::npos : tag.find(tag[q], q + 1);
+    if (end == std::string_view::npos) break;
+    if (name != "width" && name != "height" && name != "viewBox" && name != "preserveAspectRatio")
+      out.append(" ").append(tag.substr(i, end + 1 - i));
+    i = end + 1;
+  }
+  float units_per_px = vb[2] / float(width);
+  char placed[160];
+  std::snprintf(placed, sizeof placed, " width=\"%d\" height=\"%d\" viewBox=\"%.9g %.9g %.9g %.9g\" preserveAspectRatio=\"none\"",
+                width, rows, double(vb[0]), double(vb[1] + float(y0) * units_per_px), double(vb[2]),
+                double(float(rows) * units_per_px));
+  out += placed;
+  if (tag.size() > 0 && tag.back() == '/') out += "/";
+  out += text.substr(close);
+  return out;
+}
+}  // namespace
+
+bool rasterise_svg_rows_into(std::string_view text, glm::vec2 natural, int y0, int rows, Picture& into, int into_row,
+                             std::string& error) {
+  if (rows <= 0 || into_row < 0 || into_row + rows > into.height) return error = "rows outside the picture", false;
+  std::string part = with_view(text, natural, into.width, y0, rows);
+  SDL_RWops* rw = SDL_RWFromConstMem(part.data(), int(part.size()));
+  if (!rw) return error = SDL_GetError(), false;
+  Surface s(IMG_LoadSizedSVG_RW(rw, into.width, rows));
+  SDL_RWclose(rw);
+  if (!s) return error = std::string("does not decode as SVG: ") + IMG_GetError(), false;
+  if (s->w != into.width || s->format->format != SDL_PIXELFORMAT_RGBA32) return error = "unexpected raster format", false;
+  SDL_LockSurface(s.get());
+  for (int y = 0; y < std::min(rows, s->h); ++y)
+    std::memcpy(&into.rgba[size_t(into_row + y) * size_t(into.width) * 4],
+                static_cast<uint8_t*>(s->pixels) + y * s->pitch, size_t(into.width) * 4);
+  SDL_UnlockSurface(s.get());
+  return true;
+}
+
+PicturePtr rasterise_svg_rows(std::string_view text, glm::vec2 natural, int width, int y0, int rows,
+                              std::string& error) {
+  auto pic = std::make_shared<Picture>(width, std::max(rows, 0));
+  return rasterise_svg_rows_into(text, natural, y0, rows, *pic, 0, error) ? pic : nullptr;
+}
+
+PicturePtr placeholder_picture() {
+  static const PicturePtr pic = [] {
+    auto p = std::make_shared<Picture>(32, 32);
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) p->set_pixel(x, y, ((x / 8 + y / 8) % 2) ? 0x000000ffu : 0xff00ffffu);
+    return p;
+  }();
+  return pic;
+}
+
+// ---- loading -------------------------------------------------------------------------------
+
+namespace {
+SpritePtr placeholder_sprite(std::string_view path, std::string file) {
+  auto src = std::make_shared<SpriteSource>();
+  src->file = std::move(file);
+  src->bitmap = placeholder_picture();
+  src->natural = {100, 100};
+  auto s = std::make_shared<Sprite>();
+  s->path = std::string(path);
+  s->size_px = glm::vec2(src->natural);
+  s->placeholder = true;
+  s->source = std::move(src);
+  return s;
+}
+
+std::optional<std::string> read_file(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+bool ends_with(const std::string& s, std::string_view tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+}  // namespace
+
+SpritePtr load_sprite_file(const Assets& assets, std::string_view path, std::string& error) {
+  std::string resource = "sprites/" + std::string(path);
+  auto file = assets.resolve(resource, {".svg", ".png"});
+  if (!file) {
+    error = "no sprite \"" + std::string(path) + "\" (looked for " + resource + ".svg and " + resource + ".png)";
+    return placeholder_sprite(path, resource);
+  }
+  std::string name = file->string();
+  auto bytes = read_file(*file);
+  if (!bytes) {
+    error = name + ": cannot be read";
+    return placeholder_sprite(path, name);
+  }
+  auto src = std::make_shared<SpriteSource>();
+  src->file = name;
+  if (ends_with(name, ".svg")) {
+    glm::vec2 size;
+    std::string why;
+    // A tiny raster proves the document parses, so a broken file is reported at load, not mid-game.
+    if (!rasterise_svg(*bytes, 4, why)) {
+      error = name + ": " + why;
+      return placeholder_sprite(path, name);
+    }
+    if (!svg_natural_size(*bytes, size)) {
+      PicturePtr full = rasterise_svg(*bytes, 0, why);
+      size = full ? glm::vec2(full->width, full->height) : glm::vec2(100.0f);
+    }
+    src->svg = true;
+    src->svg_text = std::move(*bytes);
+    src->natural = glm::max(glm::ivec2(glm::round(size)), glm::ivec2(1));
+  } else {
+    std::string why;
+    src->bitmap = decode_picture(*bytes, why);
+    if (!src->bitmap) {
+      error = name + ": " + why;
+      return placeholder_sprite(path, name);
+    }
+    src->natural = {src->bitmap->width, src->bitmap->height};
+  }
+  auto s = std::make_shared<Sprite>();
+  s->path = std::string(path);
+  s->size_px = glm::vec2(src->natural);
+  s->source = std::move(src);
+  return s;
+}
+
+namespace {
+// Cached by path; a broken file is reported once, by whoever asked first.
+SpritePtr cached_sprite(Assets& assets, std::string_view path, std::string* error_out) {
+  auto& cache = assets.media().sprites;
+  if (auto it = cache.find(path); it != cache.end()) return it->second;
+  std::string error;
+  SpritePtr s = load_sprite_file(assets, path, error);
+  if (!error.empty()) {
+    if (error_out) *error_out = error;
+    else log_error(error);
+  }
+  cache.emplace(std::string(path), s);
+  return s;
+}
+}  // namespace
+
+SpritePtr Assets::sprite(std::string_view path) { return cached_sprite(*this, path, nullptr); }
+
+// ---- sprite fields -------------------------------------------------------------------------
+// A sprite field is a resource path, or an object that cuts and places it:
+//   { "path": "guns/MG4/trigger", "pivot": [0.5, 1], "pixels_per_unit": 100, "rect": [x0, y0, x1, y1] }
+// (pivot and rect normalised, y up from the bottom). Cut sprites share the file's textures.
+
+namespace {
+bool read_vec(const nlohmann::json& j, int n, float* out) {
+  if (!j.is_array() || int(j.size()) != n) return false;
+  for (int i = 0; i < n; ++i) {
+    if (!j[size_t(i)].is_number()) return false;
+    out[i] = j[size_t(i)].get<float>();
+  }
+  return true;
+}
+
+bool cut_sprite(const nlohmann::json& j, SpritePtr& f, LoadContext& ctx, std::string& err) {
+  static const char* known[] = {"path", "pivot", "pixels_per_unit", "rect"};
+  for (auto& [key, v] : j.items())
+    if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return key == k; }) == std::end(known))
+      return err = "unknown sprite setting \"" + key + "\"", false;
+  if (!j.contains("path") || !j["path"].is_string()) return err = "a sprite object needs a \"path\"", false;
+  std::string path = j["path"].get<std::string>();
+  std::string file_error;
+  SpritePtr base = cached_sprite(ctx.assets, path, &file_error);
+  auto s = std::make_shared<Sprite>(*base);
+  if (j.contains("pivot") && !read_vec(j["pivot"], 2, &s->pivot.x)) return err = "pivot: expected [x, y]", false;
+  if (j.contains("pixels_per_unit")) {
+    if (!j["pixels_per_unit"].is_number() || !(j["pixels_per_unit"].get<float>() > 0.0f))
+      return err = "pixels_per_unit: expected a number above 0", false;
+    s->pixels_per_unit = j["pixels_per_unit"].get<float>();
+  }
+  if (j.contains("rect")) {
+    float r[4];
+    if (!read_vec(j["rect"], 4, r) || !(r[0] >= 0 && r[1] >= 0 && r[2] <= 1 && r[3] <= 1 && r[0] < r[2] && r[1] < r[3]))
+      return err = "rect: expected [x0, y0, x1, y1] with 0 <= x0 < x1 <= 1 and 0 <= y0 < y1 <= 1", false;
+    s->rect_min = {r[0], r[1]};
+    s->rect_max = {r[2], r[3]};
+    s->size_px = base->size_px * (s->rect_max - s->rect_min);
+  }
+  f = s;
+  if (!file_error.empty()) return err = file_error, false;
+  return true;
+}
+}  // namespace
+
+bool FieldCodec<SpritePtr>::load(SpritePtr& f, const nlohmann::json& j, LoadContext& ctx, std::string& err) {
+  if (j.is_null()) return f = nullptr, true;
+  if (j.is_object()) return cut_sprite(j, f, ctx, err);
+  std::string path;
+  if (!path_of(j, path, err)) return false;
+  std::string file_error;
+  // The placeholder stays in the field so the object shows where its picture is missing.
+  f = cached_sprite(ctx.assets, path, &file_error);
+  if (!file_error.empty()) return err = file_error, false;
+  return true;
+}
+
+std::string FieldCodec<SpritePtr>::show(const SpritePtr& v) {
+  if (!v) return "null";
+  return v->path.empty() ? std::string("(picture)") : v->path;
+}
+
+}  // namespace engine

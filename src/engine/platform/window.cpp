@@ -1,0 +1,243 @@
+#include "engine/platform/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/log.h"
+#include "engine/world.h"
+
+namespace engine::platform {
+namespace {
+constexpr float kScrollPerNotch = 0.1f;  // the scroll axis moves a tenth per wheel notch
+
+std::string lower_key_name(SDL_Keycode sym) {
+  std::string name = SDL_GetKeyName(sym);
+  for (auto& ch : name) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+  return name;
+}
+
+using GetString = const unsigned char* (*)(unsigned);
+std::string gl_renderer_name() {
+  auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned kGlRenderer = 0x1F01;
+  const unsigned char* s = get ? get(kGlRenderer) : nullptr;
+  return s ? reinterpret_cast<const char*>(s) : "";
+}
+}  // namespace
+
+Window::Window() = default;
+
+Window::~Window() {
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool Window::open(const std::string& title, glm::ivec2 size, bool headless, std::string_view backend) {
+  if (window_) return true;
+  headless_ = headless;
+  if (headless) {
+    // A video system already up on a real display would show the window: start it again off screen.
+    const char* current = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
+    if (current && std::string_view(current) != "offscreen") {
+      log_error("headless run, but the video system is already running on \"" + std::string(current) + "\"");
+      return false;
+    }
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+  }
+  // Touch and mouse stay apart: fingers arrive as fingers, and mouse events made from touches are ignored.
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    log_error(std::string("cannot start SDL video: ") + SDL_GetError());
+    return false;
+  }
+  video_ = true;
+  if (headless && std::string_view(SDL_GetCurrentVideoDriver()) != "offscreen") {
+    log_error("headless run, but SDL's offscreen video driver is not available");
+    return false;
+  }
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (headless) flags |= SDL_WINDOW_HIDDEN;
+  size = glm::max(size, glm::ivec2(1));
+  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
+  if (!window_) {
+    log_error(std::string("cannot open a window: ") + SDL_GetError());
+    return false;
+  }
+  if (!create_renderer(backend)) {
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    return false;
+  }
+  last_size_ = this->size();
+  return true;
+}
+
+bool Window::create_renderer(std::string_view forced) {
+  std::vector<std::string_view> order = {"opengl", "opengles2", "software"};
+  if (!forced.empty()) order = {forced};
+  std::string failures;
+  for (auto name : order) {
+    // A driver chosen by hint turns SDL's batching off unless batching is asked for as well.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, std::string(name).c_str());
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    Uint32 flags = name == "software" ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
+    if (!headless_) flags |= SDL_RENDERER_PRESENTVSYNC;
+    renderer_ = SDL_CreateRenderer(window_, -1, flags);
+    SDL_RendererInfo info{};
+    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && name == info.name) {
+      backend_ = info.name;
+      if (name != "software") gpu_ = gl_renderer_name();
+      log_info("drawing with SDL's " + backend_ + " renderer" + (gpu_.empty() ? "" : " on " + gpu_) +
+               (headless_ ? ", off screen" : ""));
+      if (backend_ == "software" && forced.empty()) log_warning("no OpenGL: drawing falls back to the slow software renderer");
+      return true;
+    }
+    failures.append(" ").append(name).append(": ");
+    failures.append(renderer_ ? std::string("gave ") + info.name : std::string(SDL_GetError())).append(";");
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+  }
+  log_error("no SDL renderer could be made (" + failures.substr(1) + ")");
+  return false;
+}
+
+glm::ivec2 Window::size() const {
+  int w = 0, h = 0;
+  if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return {w, h};
+}
+
+void Window::present() {
+  if (!renderer_) return;
+  SDL_RenderPresent(renderer_);
+  ++presents_;
+}
+
+void Window::set_fullscreen(bool on) {
+  if (!window_ || headless_ || on == fullscreen_) return;
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
+  else log_warning(std::string("fullscreen: ") + SDL_GetError());
+}
+
+glm::vec2 Window::to_screen(float x, float y) const {
+  int ww = 1, wh = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  glm::vec2 px = glm::vec2(size());
+  // High-DPI: window points are not drawable pixels.
+  glm::vec2 k = px / glm::vec2(std::max(ww, 1), std::max(wh, 1));
+  return {x * k.x, px.y - y * k.y};
+}
+
+bool Window::poll(World& world) {
+  if (!window_) return false;
+  Input& input = world.input();
+  touch_event_ = false;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) handle(e, input);
+  if (touch_event_ || !fingers_.empty()) {
+    input.set_fingers(fingers_);
+    // Age the fingers as Input does, so the next frame starts from what it reported.
+    std::erase_if(fingers_, [](const Touch& t) { return t.phase == TouchPhase::ended || t.phase == TouchPhase::canceled; });
+    for (auto& f : fingers_) f.phase = TouchPhase::stationary, f.delta = {};
+  }
+  glm::ivec2 now = size();
+  if (now != last_size_ && now.x > 0 && now.y > 0) last_size_ = now;
+  if (world.screen_size() != last_size_ && last_size_.x > 0) world.set_screen_size(last_size_);
+  return !closed_;
+}
+
+void Window::handle(const SDL_Event& e, Input& input) {
+  switch (e.type) {
+    case SDL_QUIT:
+      closed_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+      // A key or button held while the window lost focus would never see its release.
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) release_all(input);
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which != SDL_TOUCH_MOUSEID) input.set_pointer(to_screen(float(e.motion.x), float(e.motion.y)));
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      input.set_pointer(to_screen(float(e.button.x), float(e.button.y)));
+      input.set_primary(e.type == SDL_MOUSEBUTTONDOWN);
+      break;
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+      float notches = e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
+      input.add_scroll(notches * kScrollPerNotch);
+      break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      bool down = e.type == SDL_KEYDOWN;
+      SDL_Keycode sym = e.key.keysym.sym;
+      if (down && e.key.repeat) break;
+      if (down && (sym == SDLK_ESCAPE || sym == SDLK_AC_BACK)) input.press_back();
+      if (down && sym == SDLK_F11) set_fullscreen(!fullscreen_);
+      std::string name = lower_key_name(sym);
+      if (name.empty()) break;
+      input.set_key(name, down);
+      if (down) held_keys_.insert(name);
+      else held_keys_.erase(name);
+      break;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION:
+      handle_finger(e, input);
+      break;
+    default:
+      break;
+  }
+}
+
+void Window::handle_finger(const SDL_Event& e, Input& input) {
+  touch_event_ = true;
+  const SDL_TouchFingerEvent& f = e.tfinger;
+  glm::vec2 px = glm::vec2(size());
+  glm::vec2 pos{f.x * px.x, (1.0f - f.y) * px.y};
+  auto known = finger_ids_.find(f.fingerId);
+  if (e.type == SDL_FINGERDOWN && known == finger_ids_.end()) {
+    int id = 0;
+    while (std::any_of(finger_ids_.begin(), finger_ids_.end(), [&](auto& kv) { return kv.second == id; })) ++id;
+    finger_ids_[f.fingerId] = id;
+    fingers_.push_back({id, pos, {}, TouchPhase::began});
+    if (id == 0) input.set_pointer(pos), input.set_primary(true);
+    return;
+  }
+  if (known == finger_ids_.end()) return;
+  int id = known->second;
+  auto t = std::find_if(fingers_.begin(), fingers_.end(), [&](const Touch& x) { return x.id == id; });
+  if (t == fingers_.end()) return;
+  t->delta += glm::vec2(f.dx * px.x, -f.dy * px.y);
+  t->position = pos;
+  if (e.type == SDL_FINGERUP) {
+    t->phase = TouchPhase::ended;
+    finger_ids_.erase(known);
+  } else if (t->phase != TouchPhase::began) {
+    t->phase = TouchPhase::moved;
+  }
+  if (id == 0) {
+    input.set_pointer(pos);
+    if (e.type == SDL_FINGERUP) input.set_primary(false);
+  }
+}
+
+void Window::release_all(Input& input) {
+  input.set_primary(false);
+  for (auto& k : held_keys_) input.set_key(k, false);
+  held_keys_.clear();
+  for (auto& f : fingers_) f.phase = TouchPhase::canceled;
+  if (!fingers_.empty()) touch_event_ = true;
+  finger_ids_.clear();
+}
+
+}  // namespace engine::platform

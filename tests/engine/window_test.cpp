@@ -1,0 +1,180 @@
+// The window's events as the game sees them: pointer in game pixels (origin bottom-left, y up),
+// the primary button, the scroll axis, keys by name, the back key, fingers, focus loss, resizes.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "engine/platform/window.h"
+#include "engine/world.h"
+
+namespace {
+
+using engine::TouchPhase;
+
+class WindowEvents : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(window.open("window test", {320, 240}, true));
+    world.set_screen_size(window.size());
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+  void push(SDL_Event e) {
+    e.common.timestamp = SDL_GetTicks();
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+  }
+  void mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) e.motion.x = x, e.motion.y = y;
+    else e.button.x = x, e.button.y = y, e.button.button = button, e.button.state = type == SDL_MOUSEBUTTONDOWN;
+    push(e);
+  }
+  void key(Uint32 type, SDL_Keycode sym, bool repeat = false) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = sym;
+    e.key.repeat = repeat;
+    e.key.state = type == SDL_KEYDOWN;
+    push(e);
+  }
+  void finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x, e.tfinger.y = y;
+    push(e);
+  }
+  bool frame() {
+    bool open = window.poll(world);
+    world.input().begin_frame();
+    return open;
+  }
+  engine::platform::Window window;
+  engine::World world;
+};
+
+TEST_F(WindowEvents, MouseGivesThePointerWithYUpAndTheLeftButtonIsFire1) {
+  mouse(SDL_MOUSEMOTION, 10, 20);
+  ASSERT_TRUE(frame());
+  EXPECT_EQ(world.input().pointer(), glm::vec2(10, 220));
+  EXPECT_FALSE(world.input().button("Fire1"));
+
+  mouse(SDL_MOUSEBUTTONDOWN, 300, 230, SDL_BUTTON_RIGHT);  // not the primary button
+  frame();
+  EXPECT_FALSE(world.input().button("Fire1"));
+  mouse(SDL_MOUSEBUTTONDOWN, 300, 230);
+  frame();
+  EXPECT_TRUE(world.input().button_down("Fire1"));
+  EXPECT_EQ(world.input().pointer(), glm::vec2(300, 10));
+  mouse(SDL_MOUSEBUTTONUP, 300, 230);
+  frame();
+  EXPECT_TRUE(world.input().button_up("Fire1"));
+}
+
+TEST_F(WindowEvents, WheelKeysAndBack) {
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.y = 2;
+  wheel.wheel.preciseY = 2.0f;
+  push(wheel);
+  key(SDL_KEYDOWN, SDLK_SPACE);
+  key(SDL_KEYDOWN, SDLK_r);
+  frame();
+  EXPECT_FLOAT_EQ(world.input().axis("Mouse ScrollWheel"), 0.2f);
+  EXPECT_TRUE(world.input().key_down("space"));
+  EXPECT_TRUE(world.input().key("r"));
+  EXPECT_FALSE(world.input().back_down());
+
+  key(SDL_KEYDOWN, SDLK_SPACE, true);  // auto-repeat is no new press
+  key(SDL_KEYUP, SDLK_r);
+  frame();
+  EXPECT_FLOAT_EQ(world.input().axis("Mouse ScrollWheel"), 0.0f);
+  EXPECT_TRUE(world.input().key("space"));
+  EXPECT_FALSE(world.input().key_down("space"));
+  EXPECT_TRUE(world.input().key_up("r"));
+
+  for (SDL_Keycode back : {SDLK_ESCAPE, SDLK_AC_BACK}) {
+    key(SDL_KEYDOWN, back);
+    frame();
+    EXPECT_TRUE(world.input().back_down()) << back;
+    key(SDL_KEYUP, back);
+    frame();
+    EXPECT_FALSE(world.input().back_down());
+  }
+}
+
+TEST_F(WindowEvents, FingersBecomeTouchesAndTheFirstIsThePrimaryPointer) {
+  finger(SDL_FINGERDOWN, 77, 0.25f, 0.25f);
+  frame();
+  ASSERT_EQ(world.input().touch_count(), 1);
+  EXPECT_EQ(world.input().touches()[0].id, 0);
+  EXPECT_EQ(world.input().touches()[0].phase, TouchPhase::began);
+  EXPECT_EQ(world.input().touches()[0].position, glm::vec2(80, 180));
+  EXPECT_TRUE(world.input().button_down("Fire1"));
+  EXPECT_EQ(world.input().pointer(), glm::vec2(80, 180));
+
+  finger(SDL_FINGERDOWN, 78, 0.75f, 0.5f);
+  finger(SDL_FINGERMOTION, 77, 0.5f, 0.25f);
+  frame();
+  ASSERT_EQ(world.input().touch_count(), 2);
+  EXPECT_EQ(world.input().touches()[0].phase, TouchPhase::moved);
+  EXPECT_EQ(world.input().touches()[1].id, 1);
+  EXPECT_EQ(world.input().touches()[1].phase, TouchPhase::began);
+  EXPECT_EQ(world.input().pointer(), glm::vec2(160, 180));
+
+  frame();  // nothing new: both rest
+  ASSERT_EQ(world.input().touch_count(), 2);
+  EXPECT_EQ(world.input().touches()[0].phase, TouchPhase::stationary);
+
+  finger(SDL_FINGERUP, 77, 0.5f, 0.25f);
+  frame();
+  ASSERT_EQ(world.input().touch_count(), 2);
+  EXPECT_EQ(world.input().touches()[0].phase, TouchPhase::ended);
+  EXPECT_TRUE(world.input().button_up("Fire1"));
+  frame();
+  ASSERT_EQ(world.input().touch_count(), 1);
+  EXPECT_EQ(world.input().touches()[0].id, 1);
+
+  finger(SDL_FINGERDOWN, 79, 0.1f, 0.1f);  // the lowest free id comes back
+  frame();
+  ASSERT_EQ(world.input().touch_count(), 2);
+  EXPECT_EQ(world.input().touches()[1].id, 0);
+}
+
+TEST_F(WindowEvents, LosingFocusReleasesWhatWasHeld) {
+  mouse(SDL_MOUSEBUTTONDOWN, 50, 50);
+  key(SDL_KEYDOWN, SDLK_SPACE);
+  frame();
+  ASSERT_TRUE(world.input().button("Fire1"));
+  SDL_Event focus{};
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  focus.window.windowID = SDL_GetWindowID(window.sdl_window());
+  push(focus);
+  frame();
+  EXPECT_FALSE(world.input().button("Fire1"));
+  EXPECT_FALSE(world.input().key("space"));
+}
+
+TEST_F(WindowEvents, ResizeUpdatesTheScreenSizeAndQuitClosesIt) {
+  SDL_SetWindowSize(window.sdl_window(), 400, 300);
+  EXPECT_TRUE(frame());
+  EXPECT_EQ(world.screen_size(), glm::ivec2(400, 300));
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  push(quit);
+  EXPECT_FALSE(frame());
+  EXPECT_FALSE(frame());  // stays closed
+}
+
+TEST(WindowOpen, HeadlessRunsOffScreenOnOpenGLWithBatching) {
+  engine::platform::Window w;
+  ASSERT_TRUE(w.open("headless", {64, 48}, true));
+  EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "offscreen");
+  EXPECT_EQ(w.backend(), "opengl");
+  EXPECT_EQ(w.size(), glm::ivec2(64, 48));
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  EXPECT_STREQ(SDL_GetHint(SDL_HINT_RENDER_BATCHING), "1");
+}
+
+}  // namespace
