@@ -1,13 +1,17 @@
 # Runs one scenario script through the real program, headless.
-# The script's first lines may say:  "# args: --gun 1 --date 2026-03-04"  and  "# exit: 1".
+# The script's first lines may say:  "# args: --gun 1 --date 2026-03-04",  "# exit: 1"  and
+# "# stderr: REGEX" (what the program must say on stderr).
 file(STRINGS ${SCRIPT} lines LIMIT_COUNT 5)
 set(extra "")
 set(want 0)
+set(want_err "")
 foreach(line ${lines})
   if(line MATCHES "^# args: (.*)$")
     separate_arguments(extra UNIX_COMMAND "${CMAKE_MATCH_1}")
   elseif(line MATCHES "^# exit: ([0-9]+)")
     set(want ${CMAKE_MATCH_1})
+  elseif(line MATCHES "^# stderr: (.*)$")
+    set(want_err "${CMAKE_MATCH_1}")
   endif()
 endforeach()
 file(REMOVE_RECURSE ${WORK})
@@ -18,4 +22,8 @@ message("${out}")
 if(NOT rc EQUAL want)
   message("${err}")
   message(FATAL_ERROR "scenario exited ${rc}, expected ${want}")
+endif()
+if(want_err AND NOT err MATCHES "${want_err}")
+  message("${err}")
+  message(FATAL_ERROR "stderr does not match: ${want_err}")
 endif()

@@ -314,8 +314,12 @@ bool ScriptRunner::print_or_expect(const Line& l, bool expect) {
     if (!sf) return fail_input(l, "class " + cls->name + " has no class-level field \"" + subject.substr(dot + 1) + "\""), false;
     seen = sf->show();
   } else if (expect && colon != std::string::npos) {
-    auto* o = target(l, subject.substr(0, colon));
-    if (!o) return false;
+    // A property may be checked on an inactive object too ("is it hidden?").
+    std::string name = subject.substr(0, colon);
+    engine::GameObject* o = resolve_target(world, name);
+    for (auto* any : world.all_objects())
+      if (!o && any->name() == name) o = any;
+    if (!o) return target(l, name), false;
     bool known;
     seen = property(*o, subject.substr(colon + 1), known);
     if (!known) return fail_input(l, "unknown property \"" + subject.substr(colon + 1) + "\" of \"" + o->name() + "\""), false;
