@@ -32,6 +32,9 @@ struct Item {
   TextureCache::Entry* entry = nullptr;       // null: plain colour
   const TextRenderer::Image* text = nullptr;  // a label's own texture
   bool additive = false;
+  const Sprite* picture = nullptr;  // what `entry` shows, for a recorded draw list
+  const UiText* label = nullptr;    // what `text` shows, likewise
+  int label_px = 0, label_wrap = 0, label_align = 0;
 };
 
 SDL_Color to_color(glm::vec4 c) {
@@ -85,6 +88,7 @@ struct Renderer::Impl {
   glm::vec2 out{1.0f};       // output size in pixels
   glm::vec2 to_out{1.0f};    // world screen pixels to output pixels
   World* last_world = nullptr;
+  std::vector<DrawnQuad>* record = nullptr;
   long drawn_at = -1;        // the window's present count when the last frame was drawn
   bool software = false;
 
@@ -132,6 +136,7 @@ struct Renderer::Impl {
     glm::vec2 px = full_pixels(*picture) * glm::max(span, glm::vec2(1e-6f));
     float need = std::max(glm::length(q.p[1] - q.p[0]) / px.x, glm::length(q.p[3] - q.p[0]) / px.y);
     item.entry = textures.request(*picture, need);
+    item.picture = picture;
     push(item);
   }
 
@@ -186,7 +191,7 @@ struct Renderer::Impl {
       need = std::max(need, glm::length(q.p[1] - q.p[0]) / width_px);
       quads.push_back(q);
     }
-    if (sp) item.entry = textures.request(*sp, need);
+    if (sp) item.entry = textures.request(*sp, need), item.picture = sp;
     push(item);
   }
 
@@ -248,6 +253,7 @@ struct Renderer::Impl {
       glm::vec2 px = glm::max(sp->size_px, glm::vec2(1.0f));
       float need = std::max(full_width / px.x, (hi.y - lo.y) * to_out.y / px.y);
       item.entry = textures.request(*sp, need);
+      item.picture = sp;
     }
     push(item);
   }
@@ -273,6 +279,7 @@ struct Renderer::Impl {
     q.color = to_color(widget_tint(o, t.color));
     Item item{1, canvas, uint32_t(quads.size()), 0};
     item.text = img;
+    item.label = &t, item.label_px = px, item.label_wrap = wrap, item.label_align = int(align);
     quads.push_back(q);
     push(item);
   }
@@ -354,7 +361,20 @@ struct Renderer::Impl {
       }
   }
 
+  void record_quad(const Item& item, const Quad& q) {
+    DrawnQuad& d = record->emplace_back();
+    if (item.picture) d.source = item.picture->source, d.picture = item.picture->picture;
+    if (item.label) {
+      d.text = item.label->text, d.text_px = item.label_px, d.text_wrap = item.label_wrap;
+      d.text_align = item.label_align;
+    }
+    for (int i = 0; i < 4; ++i) d.p[i] = q.p[i], d.uv[i] = q.uv[i];
+    d.color = {q.color.r, q.color.g, q.color.b, q.color.a};
+    d.additive = item.additive;
+  }
+
   void submit(RenderStats& stats) {
+    if (record) record->clear();
     std::stable_sort(items.begin(), items.end(),
                      [](const Item& a, const Item& b) { return a.layer != b.layer ? a.layer < b.layer : a.order < b.order; });
     current = nullptr;
@@ -372,6 +392,7 @@ struct Renderer::Impl {
         int n = software ? software_tiles(quads[i], r) : 1;
         if (n > 1) append_tiled(quads[i], r, n);
         else append(quads[i], r);
+        if (record) record_quad(item, quads[i]);
       }
       stats.quads += int(item.count);
     }
@@ -390,6 +411,10 @@ Renderer::Renderer(Window& window, bool background_rasters) {
 Renderer::~Renderer() = default;
 
 bool Renderer::software() const { return impl_ && impl_->software; }
+
+void Renderer::record_draws(std::vector<DrawnQuad>* out) {
+  if (impl_) impl_->record = out;
+}
 
 glm::ivec2 Renderer::texture_size(const Sprite& s) const { return impl_ ? impl_->textures.held_size(s) : glm::ivec2(0); }
 

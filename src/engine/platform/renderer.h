@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/picture.h"
 #include "engine/render.h"
@@ -33,6 +34,18 @@ struct RenderStats {
   int pending = 0;           // re-rasterisations still running in the background
 };
 
+// One quad of a drawn frame as it went out, for tools that draw the same frame another way.
+struct DrawnQuad {
+  std::shared_ptr<const SpriteSource> source;  // the picture's file, or
+  std::shared_ptr<const Picture> picture;      // a picture in memory; both null for a label
+  std::string text;                            // a label: its text, pixel size, wrap width and
+  int text_px = 0, text_wrap = 0, text_align = 0;  // alignment (a TextAlign)
+  glm::vec2 p[4];   // output pixels, y down: bottom-left, bottom-right, top-right, top-left
+  glm::vec2 uv[4];  // in the whole picture (or label), v down from its top
+  glm::u8vec4 color{255};
+  bool additive = false;
+};
+
 class Renderer {
  public:
   explicit Renderer(Window& window);  // draws into the window's SDL renderer
@@ -53,6 +66,8 @@ class Renderer {
   void finish();
 
   const RenderStats& stats() const { return stats_; }
+  // From the next draw on, each frame's quads go into `out` in drawing order (null: stop).
+  void record_draws(std::vector<DrawnQuad>* out);
   // The size of the texture the renderer holds for a sprite's picture ({0, 0} before it is drawn).
   glm::ivec2 texture_size(const Sprite& sprite) const;
   // True when SDL's software renderer is the fallback (large sprites are then tiled).
