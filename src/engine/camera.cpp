@@ -61,6 +61,12 @@ glm::vec3 Camera::screen_to_world(glm::vec2 s) const {
   return p;
 }
 
+float view_aspect(const World& w) {
+  if (Camera* cam = w.main_camera()) return cam->aspect();
+  glm::ivec2 s = w.screen_size();
+  return s.y > 0 ? float(s.x) / float(s.y) : 1.0f;
+}
+
 bool HitArea::contains_world(glm::vec2 wp) const {
   glm::vec4 local = glm::inverse(object().world_matrix()) * glm::vec4(wp, 0.0f, 1.0f);
   glm::vec2 d = glm::vec2(local) - offset;

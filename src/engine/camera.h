@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class World;
+
 class Camera : public Component {
  public:
   float orthographic_size = 5.0f;
@@ -35,6 +37,9 @@ class Camera : public Component {
  private:
   std::optional<glm::mat4> projection_, view_;
 };
+
+// Width over height of the main camera, or of the screen while no camera stands.
+float view_aspect(const World& world);
 
 // A world hit area: a rectangle in the object's local units, centred on `offset`.
 class HitArea : public Component {

@@ -158,6 +158,9 @@ class GameObject {
   std::vector<std::unique_ptr<Component>> components_;
 };
 
+// The component T of an object that may be absent; null when either is missing.
+template <class T> T* part_of(const GameObject* o) { return o ? o->get<T>() : nullptr; }
+
 // A handle to an object, safe to keep across frames.
 class ObjRef {
  public:

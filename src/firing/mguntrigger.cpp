@@ -9,17 +9,8 @@
 #include "handling/selectors.h"
 #include "view/drag.h"
 
-namespace {
-
-template <class T> T* part_of(engine::GameObject* o) { return o ? o->get<T>() : nullptr; }
-
-float view_aspect(engine::World& w) {
-  if (engine::Camera* cam = w.main_camera()) return cam->aspect();
-  glm::ivec2 s = w.screen_size();
-  return s.y > 0 ? float(s.x) / float(s.y) : 1.0f;
-}
-
-}  // namespace
+using engine::part_of;
+using engine::view_aspect;
 
 SALVO_CLASS(mguntrigger) {
   c.field("fireRate", &mguntrigger::fireRate);

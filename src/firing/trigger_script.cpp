@@ -61,7 +61,7 @@ void play_emitter(engine::GameObject* obj) {
 // ---- the rifle trigger ----------------------------------------------------------------------
 
 namespace {
-template <class T> T* part_of(engine::GameObject* o) { return o ? o->get<T>() : nullptr; }
+using engine::part_of;
 }  // namespace
 
 SALVO_CLASS(trigger_script) {

@@ -12,7 +12,7 @@
 
 namespace {
 
-template <class T> T* part_of(engine::GameObject* o) { return o ? o->get<T>() : nullptr; }
+using engine::part_of;
 
 // The family's counter; every count change goes through it for its side effects on the handle.
 template <class Counter> void set_counter(engine::Behaviour& feed, int n) {

@@ -10,14 +10,8 @@
 
 namespace {
 
-template <class T> T* part_of(engine::GameObject* o) { return o ? o->get<T>() : nullptr; }
-
-// Width over height of the main camera; the screen's when no camera stands yet.
-float view_aspect(engine::World& w) {
-  if (engine::Camera* cam = w.main_camera()) return cam->aspect();
-  glm::ivec2 s = w.screen_size();
-  return s.y > 0 ? float(s.x) / float(s.y) : 1.0f;
-}
+using engine::part_of;
+using engine::view_aspect;
 
 void tilt(float rotate, float rotateFloat) {
   shakeRotate::rotate = rotate;

@@ -5,7 +5,7 @@
 
 namespace {
 
-template <class T> T* part_of(engine::GameObject* o) { return o ? o->get<T>() : nullptr; }
+using engine::part_of;
 
 void play_once(const engine::CompRef<engine::SoundSource>& src, const engine::SoundClipPtr& clip) {
   if (src) src->play_once(clip);
