@@ -9,6 +9,7 @@
 #include <string>
 #include <iostream>
 #include <numeric>
+#include <thread>
 
 #include "app/desktop_host.h"
 #include "app/runner.h"
@@ -55,14 +56,20 @@ bool App::start() {
   if (opt_.seed) world_->random().seed(*opt_.seed);
   if (opt_.date) world_->calendar().fix(*opt_.date);
 
+  // The scene loads on a worker while the main thread brings up SDL and OpenGL, the slowest part
+  // of a start. The worker is the World's only user until it is joined; the window and the
+  // renderer touch SDL alone, so the two never meet.
+  world_->set_screen_size(opt_.window_size());
+  std::thread loader([this] { open_start_scene(); });
   window_ = std::make_unique<engine::platform::Window>();
-  if (!window_->open("Salvo", opt_.window_size(), opt_.headless)) {
+  bool opened = window_->open("Salvo", opt_.window_size(), opt_.headless);
+  if (opened) renderer_ = std::make_unique<engine::platform::Renderer>(*window_);
+  loader.join();
+  if (!opened) {
     engine::log_error("cannot open a window" + std::string(opt_.headless ? " (even off screen)" : ": is there a display? Try --headless"));
     return false;
   }
-  renderer_ = std::make_unique<engine::platform::Renderer>(*window_);
   world_->set_screen_size(window_->size());
-  open_start_scene();
   return true;
 }
 
