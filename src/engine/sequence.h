@@ -18,14 +18,12 @@
 
 namespace engine {
 
-struct WebResult;  // web.h
-
 // What a suspended sequence waits for.
 struct Wait {
-  enum class Kind { none, seconds, real_seconds, end_of_frame, next_frame, condition, web };
+  enum class Kind { none, seconds, real_seconds, end_of_frame, next_frame, condition };
   Kind kind = Kind::none;
   float until = 0.0f;                 // game time (seconds) or real time (real_seconds)
-  std::function<bool()> condition;    // condition / web: resume when it returns true
+  std::function<bool()> condition;    // resume when it returns true
   long frame = 0;                     // next_frame: the frame it was asked in
 };
 

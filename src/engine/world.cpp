@@ -395,8 +395,7 @@ void World::resume(bool end_of_frame_pass) {
       case Wait::Kind::next_frame: ready = !end_of_frame_pass && time_.frame > w.frame; break;
       case Wait::Kind::seconds: ready = !end_of_frame_pass && time_.frame > w.frame && impl_->clock >= r->due - 1e-6; break;
       case Wait::Kind::real_seconds: ready = !end_of_frame_pass && time_.frame > w.frame && impl_->real_clock >= r->due - 1e-6; break;
-      case Wait::Kind::condition:
-      case Wait::Kind::web: ready = !end_of_frame_pass && time_.frame > w.frame && w.condition && w.condition(); break;
+      case Wait::Kind::condition: ready = !end_of_frame_pass && time_.frame > w.frame && w.condition && w.condition(); break;
     }
     if (!ready) continue;
     r->running = true;

@@ -41,7 +41,6 @@ class UiRect;
 class SpriteRenderer;
 class SettingsStore;
 class AudioDevice;
-class Web;
 struct Template;
 struct ClassInfo;
 struct LoadContext;
@@ -52,7 +51,6 @@ struct Services {
   SettingsStore* store = nullptr;  // defaults to an in-memory store
   Host* host = nullptr;            // defaults to a NullHost
   AudioDevice* audio = nullptr;    // defaults to the null output
-  Web* web = nullptr;              // defaults to none: requests fail with an error text
 };
 
 // A scene being loaded in the background; its objects appear when activation is allowed.
@@ -125,7 +123,6 @@ class World {
   SettingsStore& store() { return *services_.store; }
   Host& host() { return *services_.host; }
   AudioDevice& audio() { return *services_.audio; }
-  Web* web() { return services_.web; }
   // The host may need the World to answer through messages, so it can be set after construction.
   void set_host(Host* host) { services_.host = host ? host : &impl_host(); }
 
