@@ -190,7 +190,7 @@ TEST(RifleFeedback, AFailingShotFeedbackNeverStopsTheShot) {
   bench::reset_shared_state();
   BrokenVibrator host;
   bench::RecordingAudio audio;
-  engine::World w({SALVO_ASSETS_DIR}, engine::Services{nullptr, &host, &audio, nullptr});
+  engine::World w({SALVO_ASSETS_DIR}, engine::Services{nullptr, &host, &audio});
   w.time().fixed_dt = 1.0f / 60.0f;
   save_load_GlobalSettings::checkKontrole_b.assign(20, true);  // vibration on
   ASSERT_NE(w.instantiate(w.load_template("Test/Rifle")), nullptr);

@@ -90,7 +90,7 @@ void reset_shared_state() {
   AdvertProbe::red_delays = 0;
 }
 
-Bench::Bench() : w({SALVO_ASSETS_DIR}, engine::Services{nullptr, nullptr, &audio, nullptr}) {
+Bench::Bench() : w({SALVO_ASSETS_DIR}, engine::Services{nullptr, nullptr, &audio}) {
   w.set_screen_size({1920, 1080});
   w.time().fixed_dt = 1.0f / 60.0f;
   camera_obj = w.create("Main Camera");
