@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../handling/gun_bench.h"
+#include "../handling/gun_fixture.h"
 #include "engine/log.h"
 #include "firing/counters.h"
 #include "gunscene/main_init.h"

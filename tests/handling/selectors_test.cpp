@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gun_bench.h"
+#include "gun_fixture.h"
 #include "firing/trigger_vul.h"
 #include "view/mirror.h"
 

@@ -1,4 +1,4 @@
-#include "gun_bench.h"
+#include "gun_fixture.h"
 
 #include <cmath>
 
