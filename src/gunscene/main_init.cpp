@@ -42,11 +42,11 @@ float main_init::camera_size_for(float aspect) { return aspect >= 1.58f ? 5.0f :
 
 float main_init::parent_scale_for(float aspect) { return 1.0f + aspect - 1.7777778f; }
 
-glm::vec3 main_init::gun_scale_for(float aspect, float currScale, float z) {
+glm::vec3 main_init::gun_scale_for(float aspect, float currScale, glm::vec3 current) {
   if (aspect > 1.76f && aspect < 2.0f) return {currScale * 0.87f, currScale * 0.87f, 1.0f};
   if (aspect < 1.4f) return {currScale * 1.03f, currScale * 1.05f, 1.0f};
   if (aspect >= 2.0f) return {currScale * 0.76f, currScale * 0.78f, 1.0f};
-  return {currScale, currScale, z};
+  return current;  // 1.4 to 1.76: the gun keeps the scale it has
 }
 
 int main_init::weapon_at(int menu_position) {
@@ -139,7 +139,7 @@ void main_init::fit_to_screen(engine::GameObject* gun) {
   glm::ivec2 screen = world().screen_size();
   float aspect = screen.y > 0 ? float(screen.x) / float(screen.y) : 16.0f / 9.0f;
   M_Parent->scale = glm::vec3(parent_scale_for(aspect));
-  if (gun) gun->scale = gun_scale_for(aspect, currScale, gun->scale.z);
+  if (gun) gun->scale = gun_scale_for(aspect, currScale, gun->scale);
 }
 
 void main_init::layout_tool_buttons(int w) {

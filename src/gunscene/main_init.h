@@ -52,7 +52,7 @@ class main_init : public engine::Behaviour {
   // Uniform scale of "MasterParent" for a screen aspect.
   static float parent_scale_for(float aspect);
   // The gun's local scale, given its own x scale and z, for a screen aspect.
-  static glm::vec3 gun_scale_for(float aspect, float currScale, float z);
+  static glm::vec3 gun_scale_for(float aspect, float currScale, glm::vec3 current);
 
  private:
   engine::Sequence Init();
