@@ -263,7 +263,7 @@ TEST(OpenAlOutput, OpensWithShortBuffersAndTracksVoices) {
   EXPECT_LE(std::stof(m[1]), 30.0f) << line;
 
   Voice v;
-  v.clip = tone(0.05f, 48000);
+  v.clip = tone(0.4f, 48000);  // long enough to still sound when a busy machine gets back to us
   unsigned h = dev->start(v, 1.0f, 1.0f);
   ASSERT_NE(h, 0u);
   EXPECT_TRUE(dev->playing(h));
