@@ -103,6 +103,44 @@ TEST_F(WindowEvents, WheelKeysAndBack) {
   }
 }
 
+// A gamepad plays the keyboard's shortcuts; A and the right trigger both hold fire until both let go.
+TEST_F(WindowEvents, GamepadButtonsPlayTheKeyboardShortcuts) {
+  auto button = [&](Uint8 b, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    e.cbutton.button = b;
+    push(e);
+  };
+  auto trigger = [&](Sint16 value) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+    e.caxis.value = value;
+    push(e);
+  };
+  button(SDL_CONTROLLER_BUTTON_X, true);
+  button(SDL_CONTROLLER_BUTTON_Y, true);
+  button(SDL_CONTROLLER_BUTTON_B, true);
+  button(SDL_CONTROLLER_BUTTON_A, true);
+  frame();
+  EXPECT_TRUE(world.input().key("r"));
+  EXPECT_TRUE(world.input().key("m"));
+  EXPECT_TRUE(world.input().key("l"));
+  EXPECT_TRUE(world.input().key("space"));
+
+  trigger(30000);
+  button(SDL_CONTROLLER_BUTTON_A, false);
+  frame();
+  EXPECT_TRUE(world.input().key("space")) << "the trigger still holds fire";
+  trigger(0);
+  frame();
+  EXPECT_FALSE(world.input().key("space"));
+
+  button(SDL_CONTROLLER_BUTTON_BACK, true);
+  frame();
+  EXPECT_TRUE(world.input().back_down());
+}
+
 TEST_F(WindowEvents, FingersBecomeTouchesAndTheFirstIsThePrimaryPointer) {
   finger(SDL_FINGERDOWN, 77, 0.25f, 0.25f);
   frame();

@@ -1,4 +1,5 @@
 #include "engine/platform/window.h"
+#include "engine/platform/rumble.h"
 
 #include <SDL.h>
 
@@ -73,6 +74,7 @@ bool Window::open(const std::string& title, glm::ivec2 size, bool headless, std:
     return false;
   }
   last_size_ = this->size();
+  if (!headless) gamepads_open();  // pads then arrive as SDL_CONTROLLERDEVICEADDED
   return true;
 }
 
@@ -194,8 +196,41 @@ void Window::handle(const SDL_Event& e, Input& input) {
     case SDL_FINGERMOTION:
       handle_finger(e, input);
       break;
+    case SDL_CONTROLLERDEVICEADDED:
+      SDL_GameControllerOpen(e.cdevice.which);
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      handle_pad_button(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN, input);
+      break;
+    case SDL_CONTROLLERAXISMOTION:
+      // The right trigger fires like A: held past half way.
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
+        bool held = e.caxis.value > 16384;
+        if (held != pad_trigger_) pad_trigger_ = held, input.set_key("space", held || pad_fire_);
+      }
+      break;
     default:
       break;
+  }
+}
+
+// A gamepad plays the keyboard's shortcuts: A (or the right trigger) fires, X racks the handle,
+// Y works the magazine, B and the left shoulder move the selector, Back is the back key.
+void Window::handle_pad_button(int button, bool down, Input& input) {
+  switch (SDL_GameControllerButton(button)) {
+    case SDL_CONTROLLER_BUTTON_A:
+      pad_fire_ = down;
+      input.set_key("space", down || pad_trigger_);
+      break;
+    case SDL_CONTROLLER_BUTTON_X: input.set_key("r", down); break;
+    case SDL_CONTROLLER_BUTTON_Y: input.set_key("m", down); break;
+    case SDL_CONTROLLER_BUTTON_B: input.set_key("l", down); break;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: input.set_key("k", down); break;
+    case SDL_CONTROLLER_BUTTON_BACK:
+      if (down) input.press_back();
+      break;
+    default: break;
   }
 }
 

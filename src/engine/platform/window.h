@@ -54,6 +54,7 @@ class Window {
   bool create_renderer(std::string_view backend);
   void handle(const SDL_Event& e, Input& input);
   void handle_finger(const SDL_Event& e, Input& input);
+  void handle_pad_button(int button, bool down, Input& input);
   void release_all(Input& input);
   glm::vec2 to_screen(float x, float y) const;  // window points to game pixels
 
@@ -68,6 +69,7 @@ class Window {
   std::vector<Touch> fingers_;
   std::map<long long, int> finger_ids_;  // SDL finger id -> touch id (lowest free, as phones number them)
   bool touch_event_ = false;
+  bool pad_fire_ = false, pad_trigger_ = false;  // A and the right trigger both hold fire
 };
 
 }  // namespace engine::platform
