@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -400,15 +401,34 @@ TEST_F(StoreFile, ReadOnlyFolderKeepsStoredValuesAndIsReportedOnce) {
   fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec |
                             fs::perms::group_read | fs::perms::group_exec |
                             fs::perms::others_read | fs::perms::others_exec);
-  std::ofstream probe(dir_ / "probe");
-  if (probe) GTEST_SKIP() << "file permissions do not bind this user (root)";
-  LogCapture log;
-  SettingsStore store(file_);
-  ASSERT_EQ(log.lines().size(), 1u);
-  EXPECT_EQ(log.lines()[0].level, LogLevel::error);
-  EXPECT_EQ(store.get_int("FlashUkljucen", 0), 1);
-  expect_memory_only_with_one_report(store);
-  EXPECT_TRUE(damaged_copies().empty());
+  auto check = [&] {
+    LogCapture log;
+    SettingsStore store(file_);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].level, LogLevel::error);
+    EXPECT_EQ(store.get_int("FlashUkljucen", 0), 1);
+    expect_memory_only_with_one_report(store);
+    EXPECT_TRUE(damaged_copies().empty());
+  };
+  if (!std::ofstream(dir_ / "probe")) return check();
+  fs::remove(dir_ / "probe");
+  // Root ignores file permissions (CI runs as root): look again as an unprivileged user.
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const uid_t nobody = 65534;
+    if (setgroups(0, nullptr) != 0 || setresgid(nobody, nobody, nobody) != 0 || setresuid(nobody, nobody, nobody) != 0)
+      _exit(77);
+    if (std::ofstream(dir_ / "probe")) _exit(78);
+    check();
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot become an unprivileged user here";
+  EXPECT_NE(WEXITSTATUS(status), 78) << "the folder is still writable for an unprivileged user";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the read-only store misbehaved (see the child's failures above)";
 }
 
 // Another program holding the write lock makes a save fail, not hang; the changes are kept
