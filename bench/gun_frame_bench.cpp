@@ -22,6 +22,7 @@
 #include "engine/platform/sprite_source.h"
 #include "engine/platform/text.h"
 #include "engine/platform/window.h"
+#include "bare_sdl.h"
 #include "firing_mg4.h"
 
 namespace {
@@ -66,24 +67,15 @@ class Floor {
   }
 
   void frame() {
-    calls_ = 0;
-    SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
-    SDL_RenderClear(r_);
-    SDL_Texture* current = nullptr;
-    bool additive = false;
+    runs_.begin();
     for (const Quad& q : quads_) {
-      if (q.texture != current || q.drawn->additive != additive)
-        flush(current, additive), current = q.texture, additive = q.drawn->additive;
       const DrawnQuad& d = *q.drawn;
-      int base = int(verts_.size());
-      SDL_Color c{d.color.r, d.color.g, d.color.b, d.color.a};
-      for (int i = 0; i < 4; ++i) verts_.push_back({{d.p[i].x, d.p[i].y}, c, {d.uv[i].x, d.uv[i].y}});
-      for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
+      runs_.add(q.texture, d.additive, d.p, {d.color.r, d.color.g, d.color.b, d.color.a}, d.uv);
     }
-    flush(current, additive);
+    runs_.end();
   }
 
-  int draw_calls() const { return calls_; }
+  int draw_calls() const { return runs_.draw_calls(); }
   int textures() const { return int(textures_.size()); }
   int late_textures() const { return late_total_; }  // made during the timed frames
 
@@ -144,22 +136,9 @@ class Floor {
     else if (q.source->svg) pic = engine::rasterise_svg(q.source->svg_text, int(std::ceil(width)), error);
     else pic = q.source->bitmap;
     if (!pic) return {};
-    SDL_Texture* t = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pic->width, pic->height);
-    SDL_UpdateTexture(t, nullptr, pic->rgba.data(), pic->width * 4);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    return {t, pic->width};
+    return {bench::upload_picture(r_, *pic), pic->width};
   }
 
-  void flush(SDL_Texture* t, bool additive) {
-    if (t && !indices_.empty()) {
-      SDL_SetTextureBlendMode(t, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-      SDL_RenderGeometry(r_, t, verts_.data(), int(verts_.size()), indices_.data(), int(indices_.size()));
-      ++calls_;
-    }
-    verts_.clear();
-    indices_.clear();
-  }
 
   SDL_Renderer* r_;
   engine::Assets& assets_;
@@ -168,9 +147,8 @@ class Floor {
   std::unordered_map<const void*, Texture> textures_;
   std::map<TextKey, SDL_Texture*> labels_;
   std::vector<Quad> quads_;
-  std::vector<SDL_Vertex> verts_;
-  std::vector<int> indices_;
-  int calls_ = 0, late_ = 0, late_total_ = 0;
+  bench::QuadRuns runs_{r_};
+  int late_ = 0, late_total_ = 0;
 };
 
 double ms_since(std::chrono::steady_clock::time_point t) {

@@ -16,6 +16,7 @@
 #include <map>
 #include <sstream>
 
+#include "bare_sdl.h"
 #include "engine/camera.h"
 #include "engine/particles.h"
 #include "engine/platform/renderer.h"
@@ -94,24 +95,17 @@ class Floor {
   }
 
   void frame() {
-    calls_ = 0;
-    SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
-    SDL_RenderClear(r_);
-    SDL_Texture* current = nullptr;
-    bool additive = false;
+    runs_.begin();
     for (const FloorQuad& q : quads_) {
-      if (q.texture != current || q.additive != additive) flush(current, additive), current = q.texture, additive = q.additive;
       float c = std::cos(glm::radians(q.angle)), s = std::sin(glm::radians(q.angle));
       glm::vec2 ax{c * q.half.x, -s * q.half.x}, ay{-s * q.half.y, -c * q.half.y};  // y down
-      int base = int(verts_.size());
-      glm::vec2 p[4] = {q.at - ax - ay, q.at + ax - ay, q.at + ax + ay, q.at - ax + ay};
-      const float uv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-      for (int i = 0; i < 4; ++i) verts_.push_back({{p[i].x, p[i].y}, q.color, {uv[i][0], uv[i][1]}});
-      for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
+      const glm::vec2 p[4] = {q.at - ax - ay, q.at + ax - ay, q.at + ax + ay, q.at - ax + ay};
+      static const glm::vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+      runs_.add(q.texture, q.additive, p, q.color, uv);
     }
-    flush(current, additive);
+    runs_.end();
   }
-  int draw_calls() const { return calls_; }  // in the last frame
+  int draw_calls() const { return runs_.draw_calls(); }  // in the last frame
 
  private:
   static glm::vec2 to_px(glm::vec2 w) { return {kW * 0.5f + w.x * kPixelsPerUnit, kH * 0.5f - w.y * kPixelsPerUnit}; }
@@ -125,29 +119,14 @@ class Floor {
     std::string error;
     auto s = engine::load_sprite_file(assets, picture, error);
     auto pic = engine::rasterise_svg(s->source->svg_text, int(std::ceil(width_px)), error);
-    SDL_Texture* t = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pic->width, pic->height);
-    SDL_UpdateTexture(t, nullptr, pic->rgba.data(), pic->width * 4);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    return textures_[picture] = t;
-  }
-  void flush(SDL_Texture* t, bool additive) {
-    if (t && !indices_.empty()) {
-      SDL_SetTextureBlendMode(t, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-      SDL_RenderGeometry(r_, t, verts_.data(), int(verts_.size()), indices_.data(), int(indices_.size()));
-      ++calls_;
-    }
-    verts_.clear();
-    indices_.clear();
+    return textures_[picture] = bench::upload_picture(r_, *pic);
   }
 
   SDL_Renderer* r_;
   std::map<std::string, SDL_Texture*> textures_;
   std::map<SDL_Texture*, int> order_;
   std::vector<FloorQuad> quads_;
-  std::vector<SDL_Vertex> verts_;
-  std::vector<int> indices_;
-  int calls_ = 0;
+  bench::QuadRuns runs_{r_};
 };
 
 // ---- the engine's scene ----------------------------------------------------------------------
