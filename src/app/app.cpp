@@ -13,8 +13,8 @@
 
 #include "app/desktop_host.h"
 #include "app/runner.h"
-#include "core/prefs_array.h"
 #include "core/save_load_GlobalSettings.h"
+#include "core/settings_keys.h"
 #include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/platform/renderer.h"
@@ -87,7 +87,7 @@ void App::open_start_scene() {
       auto it = std::find(order.begin(), order.end(), kDefaultWeapon);
       position = it == order.end() ? 0 : int(it - order.begin());
     }
-    store_->set_int("menu_pozicija", position);
+    settings::write(*store_, settings::menu_pozicija, position);
   }
   if (!world_->load_scene(scene)) {
     engine::log_error("cannot open the scene \"" + scene + "\"");

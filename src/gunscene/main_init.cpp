@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "core/save_load_GlobalSettings.h"
-#include "core/prefs_array.h"
+#include "core/settings_keys.h"
 #include "engine/camera.h"
 #include "engine/log.h"
 #include "engine/render.h"
@@ -21,7 +21,6 @@ constexpr const char* kClone = "(Clone)";
 constexpr const char* kButtonPrefix = "btn_gun_meny_";
 constexpr const char* kIconPrefix = "scene_gun/Menu_Guns/0";
 constexpr const char* kHiddenIcon = "scene_gun/Menu_Guns/xx";
-constexpr int kToggleCount = 20;
 
 // The tool script's entry points, in the order the set-up calls them.
 constexpr const char* kToolEntryPoints[] = {"FIRE",    "RELOAD",   "LOCK",        "CLIP",       "AttGrenade",
@@ -106,7 +105,7 @@ int main_init::chosen_weapon() {
   // Opened straight onto the gun side the menu has not loaded the weapon order yet; loading it
   // here is what the menu would have done first.
   if (save_load_GlobalSettings::vr_Oruzja.empty()) save_load_GlobalSettings::cold_Init(world());
-  int p = world().store().get_int("menu_pozicija", 0);
+  int p = settings::read(world().store(), settings::menu_pozicija);
   int w = weapon_at(p);
   if (w < 0)
     engine::log_error("main_init: menu position " + std::to_string(p) +
@@ -199,25 +198,28 @@ void main_init::create_sound_sources() {
 
 // ---- settings --------------------------------------------------------------------------------
 
-bool main_init::toggle(size_t i) const { return i < checkKontrole_b.size() && checkKontrole_b[i]; }
+bool main_init::toggle(settings::Toggle t) const {
+  size_t i = settings::index(t);
+  return i < checkKontrole_b.size() && checkKontrole_b[i];
+}
 
 void main_init::init_obj_after_settings() {
-  checkKontrole_b = core::read_bool_array(world().store(), "checkKontrole", false, kToggleCount);
+  checkKontrole_b = settings::read(world().store(), settings::checkKontrole);
   if (engine::Camera* cam = world().main_camera()) cam->background = {0.0f, 0.0f, 0.0f, 1.0f};
   apply_backdrop();
   apply_sounds();
-  float slider = world().store().get_float("slider", 100.0f);
+  float slider = settings::read(world().store(), settings::slider);
   if (!(slider >= 0.0f)) {
     engine::log_warning("main_init: stored \"slider\" is not a usable speed; running at normal speed");
-    slider = 100.0f;
+    slider = settings::slider.fallback;
   }
   world().time().speed = std::min(slider / 20.0f, 1.0f);
   slowdown();
-  static constexpr size_t kEffectToggle[] = {12, 11, 10};
-  for (size_t i = 0; i < Particle_Media_Effect.size() && i < std::size(kEffectToggle); ++i)
-    if (engine::GameObject* fx = Particle_Media_Effect[i].get()) fx->set_active(toggle(kEffectToggle[i]));
-  _unlimitAmmo = toggle(5);
-  start_sequence("MirrorAfterFrame", MirrorAfterFrame(toggle(3)));
+  const auto& effect_toggles = settings::kMediaEffectToggles;
+  for (size_t i = 0; i < Particle_Media_Effect.size() && i < effect_toggles.size(); ++i)
+    if (engine::GameObject* fx = Particle_Media_Effect[i].get()) fx->set_active(toggle(effect_toggles[i]));
+  _unlimitAmmo = toggle(settings::Toggle::unlimited_ammo);
+  start_sequence("MirrorAfterFrame", MirrorAfterFrame(toggle(settings::Toggle::mirror)));
 }
 
 void main_init::apply_backdrop() {
@@ -225,17 +227,17 @@ void main_init::apply_backdrop() {
   engine::GameObject* backdrop = camera ? camera->child(0) : nullptr;
   auto* sr = backdrop ? backdrop->get<engine::SpriteRenderer>() : nullptr;
   if (!sr) return;
-  if (toggle(14)) sr->sprite = world().assets().sprite("scene_gun/Menu_Guns/blur");
-  else if (toggle(15)) sr->sprite = world().assets().sprite("scene_gun/Menu_Guns/blur2");
+  if (toggle(settings::Toggle::backdrop_blur)) sr->sprite = world().assets().sprite("scene_gun/Menu_Guns/blur");
+  else if (toggle(settings::Toggle::backdrop_blur2)) sr->sprite = world().assets().sprite("scene_gun/Menu_Guns/blur2");
   else sr->sprite = nullptr;
 }
 
 void main_init::apply_sounds() {
-  static constexpr size_t kSoundToggle[] = {6, 7, 8, 9, 18};
-  for (size_t i = 0; i < source_Sound_Effects.size() && i < std::size(kSoundToggle); ++i) {
+  const auto& sound_toggles = settings::kAmbienceToggles;
+  for (size_t i = 0; i < source_Sound_Effects.size() && i < sound_toggles.size(); ++i) {
     engine::SoundSource* src = source_Sound_Effects[i].get();
     if (!src) continue;
-    if (!toggle(kSoundToggle[i])) {
+    if (!toggle(sound_toggles[i])) {
       src->stop();
       continue;
     }
@@ -259,7 +261,7 @@ void main_init::slowdown() {
 }
 
 void main_init::provereZaFlash() {
-  int flash = world().store().get_int("FlashUkljucen", 0);
+  int flash = settings::read(world().store(), settings::FlashUkljucen);
   start_init* menu = start_init::Instance;
   if (menu) menu->FlashTurnedOn = flash;
   auto show_marks = [menu](bool on) {
@@ -277,7 +279,7 @@ void main_init::provereZaFlash() {
   } else {
     show_marks(false);
     if (menu) menu->FlashTurnedOn = 0;
-    world().store().set_int("FlashUkljucen", 0);
+    settings::write(world().store(), settings::FlashUkljucen, 0);
     world().store().save();
   }
   // Opening and closing the panel loads and stores the settings; its closing message brings

@@ -10,15 +10,19 @@
 #include "engine/behaviour.h"
 #include "gunscene/weapon_tables.h"
 
+namespace settings {
+enum class Toggle : std::size_t;  // core/settings_keys.h
+}
+
 class main_init : public engine::Behaviour {
  public:
   // Template paths by weapon index ("Guns/MG4"); loaded when that gun is opened, so a gun whose
   // template is not there yet is reported then and never breaks the scene.
   std::vector<std::string> oruzja;
-  std::vector<engine::SoundClipPtr> Sound_Effects;  // looping ambiences, toggles 6, 7, 8, 9, 18
+  std::vector<engine::SoundClipPtr> Sound_Effects;  // looping ambiences, settings::kAmbienceToggles
   // One per clip, created on this object at the first set-up.
   std::vector<engine::CompRef<engine::SoundSource>> source_Sound_Effects;
-  std::vector<engine::ObjRef> Particle_Media_Effect;  // toggles 12, 11, 10
+  std::vector<engine::ObjRef> Particle_Media_Effect;  // settings::kMediaEffectToggles
   engine::ObjRef Init1, InitMenu, InitMain, InitMenuMain;  // the two sides' roots
   engine::ObjRef PanelMediaMenu, PanelSettings;
   engine::ObjRef MasterParentDrag;  // shown again when the back key closes the settings panel
@@ -29,7 +33,7 @@ class main_init : public engine::Behaviour {
   engine::ObjRef M_Parent, panel_gun_meny, go_GUN;
   float lastScale = 0.0f;  // game speed last seen by slowdown
 
-  static inline bool _unlimitAmmo = false;  // toggle 5: the counters stop decreasing
+  static inline bool _unlimitAmmo = false;  // Toggle::unlimited_ammo: the counters stop decreasing
   static inline bool advOnStart = false;    // the gun side has been shown for 0.3 s
   static inline weapon_tables::Table oruzja_podaci = weapon_tables::make_podaci();
   static inline weapon_tables::Table oruzja_opis = weapon_tables::make_opis();
@@ -60,7 +64,7 @@ class main_init : public engine::Behaviour {
   engine::Sequence HideBanner();
   engine::Sequence MirrorAfterFrame(bool on);
 
-  bool toggle(size_t i) const;
+  bool toggle(settings::Toggle t) const;
   int chosen_weapon();
   engine::GameObject* spawn_weapon(int w);
   void fit_to_screen(engine::GameObject* gun);
