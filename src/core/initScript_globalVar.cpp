@@ -9,7 +9,7 @@
 #include "engine/log.h"
 #include "engine/registry.h"
 #include "engine/store.h"
-#include "flow/start_init.h"
+#include "shared/state.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ engine::Sequence _initScript_globalVar::Pocetna_podesavanja() {
 void _initScript_globalVar::a_PucajnEfekti() {
   engine::World* w = nullptr;
   if (live_) w = &live_->world();
-  else if (start_init::Instance) w = &start_init::Instance->world();
+  else if (shared::start_init::Instance) w = &shared::start_init::Instance->world();
   feedback(w);
 }
 
@@ -70,7 +70,7 @@ void _initScript_globalVar::feedback(engine::World* world) {
   // A throwing Vibrate ends this shot's feedback: the torch does not blink for it.
   const size_t vibrate = settings::index(settings::Toggle::vibrate);
   if (vibrate < toggles.size() && toggles[vibrate] && device) host->call("Vibrate", {""});
-  if (start_init::Instance && start_init::Instance->FlashTurnedOn == 1) {
+  if (shared::start_init::Instance && shared::start_init::Instance->FlashTurnedOn == 1) {
     engine::log_info("a_Flash");
     if (device) host->call("Flash", {""});
   }
@@ -84,10 +84,10 @@ void _initScript_globalVar::GivePremissionToCameraFromAS(std::string itsBool) {
     engine::log_error("GivePremissionToCameraFromAS: \"" + itsBool + "\" is neither true nor false; nothing changed");
     return;
   }
-  start_init::hasCameraPremission = *granted;
+  shared::start_init::hasCameraPremission = *granted;
   if (!*granted) return;
   // Granting the permission also switches the per-shot torch on.
-  start_init* menu = start_init::Instance;
+  shared::start_init* menu = shared::start_init::Instance;
   if (menu) menu->FlashTurnedOn = 1;
   settings::write(world().store(), settings::FlashUkljucen, 1);
   world().store().save();

@@ -9,11 +9,11 @@
 #include "engine/behaviour.h"
 #include "engine/particles.h"
 #include "firing/trigger_script.h"
+#include "shared/state.h"
 
-class mguntrigger : public engine::Behaviour {
+class mguntrigger : public engine::Behaviour, public shared::mguntrigger {
  public:
   static inline bool pressed = false;  // the trigger is held
-  static inline int P = 0;             // shots since this trigger started or the last magazine advert
 
   float fireRate = 0.12f;  // least interval between shots, game seconds
   bool lockFree = false;   // no fire-mode selector: fires automatically

@@ -6,9 +6,7 @@
 #include "core/initScript_globalVar.h"
 #include "engine/log.h"
 #include "firing/counters.h"
-#include "handling/clip_scripts.h"
-#include "handling/reload_script.h"
-#include "handling/selectors.h"
+#include "shared/state.h"
 
 // ---- shared pieces of the trigger family ----------------------------------------------------
 
@@ -104,14 +102,14 @@ void trigger_script::on_hover() {
     trigger_back();
     dry_clicks();
   }
-  if (!lock_script::lock_auto) return;
+  if (!shared::lock_script::lock_auto) return;
   Pucaj();
 }
 
 // One click for each reason the gun cannot fire, all at once.
 void trigger_script::dry_clicks() {
   if (!aud) return;
-  const bool reasons[] = {!reload_script::OnceReloaded, lock_script::lock_locked, !clip_script::clip,
+  const bool reasons[] = {!shared::reload_script::OnceReloaded, shared::lock_script::lock_locked, !shared::clip_script::clip,
                           bulletSS::Bullets == 0};
   for (bool r : reasons)
     if (r) aud->play_once(Locked);
@@ -121,7 +119,7 @@ void trigger_script::Pucaj() {
   if (opalio_cekaj) return;
   engine::log_info("Pucaj !!!");
   trigger_parts::GuardScope guard(opalio_cekaj);
-  if (lock_script::lock_locked || !reload_script::OnceReloaded || bulletSS::Bullets < 1) return;
+  if (shared::lock_script::lock_locked || !shared::reload_script::OnceReloaded || bulletSS::Bullets < 1) return;
   if (anim) anim->play("trigger_back");
   trigger_parts::play_emitter(parts.beside(*this, "eff_pucaj"));
   trigger_parts::shot_feedback(world());

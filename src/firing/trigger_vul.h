@@ -1,15 +1,9 @@
 #pragma once
 // The rotary-barrel gun's trigger and barrel cluster. Their behaviour arrives with the rotary gun;
-// the state its ammunition box and spin switch already share with them lives here now.
+// the state its ammunition box and spin switch already share with them is in shared/state.h.
 #include "engine/behaviour.h"
+#include "shared/state.h"
 
-class trigger_script_vul : public engine::Behaviour {
- public:
-  static inline int P = 0;  // shots since the last advert
-};
+class trigger_script_vul : public engine::Behaviour, public shared::trigger_script_vul {};
 
-class vulcan_cyl : public engine::Behaviour {
- public:
-  static inline int pozicija = 0;          // barrel step counter: each step turns to the next barrel
-  static inline float rotateFloat = 0.0f;  // per-frame blend factor of that turn
-};
+class vulcan_cyl : public engine::Behaviour, public shared::vulcan_cyl {};

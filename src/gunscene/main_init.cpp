@@ -262,7 +262,7 @@ void main_init::slowdown() {
 
 void main_init::provereZaFlash() {
   int flash = settings::read(world().store(), settings::FlashUkljucen);
-  start_init* menu = start_init::Instance;
+  auto* menu = start_init::Instance;
   if (menu) menu->FlashTurnedOn = flash;
   auto show_marks = [menu](bool on) {
     if (!menu) return;
@@ -322,7 +322,7 @@ void main_init::btn_menu_back() {
   if (InitMenu) InitMenu->set_active(true);
   if (InitMain) InitMain->set_active(false);
   if (InitMenuMain) InitMenuMain->set_active(false);
-  start_init* menu = start_init::Instance;
+  auto* menu = start_init::Instance;
   if (!menu || !menu->PanelMenu2) return;
   engine::ObjRef chooser = menu->PanelMenu2;
   chooser->set_active(true);

@@ -8,13 +8,14 @@
 
 #include "engine/audio.h"
 #include "engine/behaviour.h"
+#include "shared/state.h"
 #include "gunscene/weapon_tables.h"
 
 namespace settings {
 enum class Toggle : std::size_t;  // core/settings_keys.h
 }
 
-class main_init : public engine::Behaviour {
+class main_init : public engine::Behaviour, public shared::main_init {
  public:
   // Template paths by weapon index ("Guns/MG4"); loaded when that gun is opened, so a gun whose
   // template is not there yet is reported then and never breaks the scene.
@@ -33,8 +34,6 @@ class main_init : public engine::Behaviour {
   engine::ObjRef M_Parent, panel_gun_meny, go_GUN;
   float lastScale = 0.0f;  // game speed last seen by slowdown
 
-  static inline bool _unlimitAmmo = false;  // Toggle::unlimited_ammo: the counters stop decreasing
-  static inline bool advOnStart = false;    // the gun side has been shown for 0.3 s
   static inline weapon_tables::Table oruzja_podaci = weapon_tables::make_podaci();
   static inline weapon_tables::Table oruzja_opis = weapon_tables::make_opis();
   static inline std::vector<bool> checkKontrole_b;  // the twenty toggles as last applied here

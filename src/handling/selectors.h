@@ -12,6 +12,7 @@
 #include "engine/animation.h"
 #include "engine/audio.h"
 #include "engine/behaviour.h"
+#include "shared/state.h"
 
 // The direction of a swipe, judged on its unit vector with strict +-0.5 bounds, so a diagonal
 // at exactly 60 degrees and a tap (zero vector) match nothing.
@@ -20,11 +21,8 @@ enum class SwipeDir { none, up, down, right, left };
 glm::vec2 swipe_vector(glm::vec2 from, glm::vec2 to);
 bool swipe_is(glm::vec2 unit, SwipeDir dir);
 
-class lock_script : public engine::Behaviour {
+class lock_script : public engine::Behaviour, public shared::lock_script {
  public:
-  static inline bool lock_locked = true;  // safe
-  static inline bool lock_auto = false;   // full auto
-
   engine::SoundClipPtr cock;  // switch sound
 
   void on_first_frame() override;
@@ -35,14 +33,8 @@ class lock_script : public engine::Behaviour {
   engine::CompRef<engine::SoundSource> aud;
 };
 
-class kalasLock : public engine::Behaviour {
+class kalasLock : public engine::Behaviour, public shared::kalasLock {
  public:
-  static inline bool locked = true;  // safe
-  static inline bool semi = false;   // single shot
-  static inline bool auto_ = false;  // full auto (named "auto" in data and scripts)
-  static inline bool down = false;   // a press not yet used by a vertical swipe
-  static inline bool prstDole = false;
-
   bool lockFree = false;  // the lever starts on full auto
   engine::SoundClipPtr on, off;  // a step made / a step refused
   glm::vec2 firstPressPos{0.0f}, secondPressPos{0.0f}, currentSwipe{0.0f};
@@ -62,12 +54,8 @@ class kalasLock : public engine::Behaviour {
   engine::CompRef<engine::SoundSource> zvuk;
 };
 
-class swipeHoriz : public engine::Behaviour {
+class swipeHoriz : public engine::Behaviour, public shared::swipeHoriz {
  public:
-  static inline bool locked = true;  // safe
-  static inline bool auto_ = false;  // full auto (named "auto" in data and scripts)
-  static inline bool prstDole = false;
-
   engine::SoundClipPtr on, off;
   bool lockFree = false;  // starts on full auto
   bool vertical = false;  // mirrored view: left/right swipes that would move the lever do nothing
@@ -93,12 +81,8 @@ class swipeHoriz : public engine::Behaviour {
   engine::CompRef<engine::SoundSource> aud;
 };
 
-class lock_script_vul : public engine::Behaviour {
+class lock_script_vul : public engine::Behaviour, public shared::lock_script_vul {
  public:
-  static inline bool lock_locked = true;  // barrels stopped
-  static inline bool lock_auto = false;   // barrels spinning
-  static inline bool prstDole = false;
-
   engine::SoundClipPtr start_gun, minigun_end;  // switch sound; spin-down sound
   bool paliBool = false;                        // spin wanted
 
