@@ -41,26 +41,32 @@ struct IntArrayKey {
 
 // ---- settings panel and first-run set-up -----------------------------------------------------
 inline constexpr std::size_t kToggleCount = 20;
-inline constexpr BoolArrayKey checkKontrole{"checkKontrole", false, int(kToggleCount)};  // the control toggles
-inline constexpr Key<float> slider{"slider", 100.0f};     // speed slider; game speed min(v / 20, 1)
-inline constexpr Key<std::string_view> PrviPut{"PrviPut", "yes"};  // "yes" until the first run is set up
-inline constexpr IntArrayKey vr_Oruzja{"vr_Oruzja", 1, 13};  // weapon index by menu position
-inline constexpr KeyNoDefault<int> br_dostupnih_o{"br_dostupnih_o"};  // reach raised by the day rule
+// The control toggles, element i being Toggle i below.
+inline constexpr BoolArrayKey checkKontrole{"checkKontrole", false, int(kToggleCount)};
+// The speed slider; the gun scene runs at game speed min(value / 20, 1).
+inline constexpr Key<float> slider{"slider", 100.0f};
+// "yes" until the first run has been set up, then "no".
+inline constexpr Key<std::string_view> PrviPut{"PrviPut", "yes"};
+// The weapon order: entry p is the weapon index shown at menu position p.
+inline constexpr IntArrayKey vr_Oruzja{"vr_Oruzja", 1, 13};
+// The weapon chooser's reach as last raised by the day rule; never read back.
+inline constexpr KeyNoDefault<int> br_dostupnih_o{"br_dostupnih_o"};
 // Day stamp of the last day of use, year x 365 + day of year; read with the current year x 365.
 inline constexpr KeyNoDefault<int> danzadnjegpokretanja{"danzadnjegpokretanja"};
-inline constexpr Key<int> starost_app{"starost_app", 0};  // distinct days of use
+// Distinct days of use.
+inline constexpr Key<int> starost_app{"starost_app", 0};
 
 // ---- weapon chooser and gun scene ------------------------------------------------------------
 inline constexpr Key<int> menu_pozicija{"menu_pozicija", 0};  // current menu position
 inline constexpr Key<int> FlashUkljucen{"FlashUkljucen", 0};  // 1 = blink the torch on every shot
-// "weaponUnlocked" + position: 1 = that menu position is unlocked.
+// "weaponUnlocked" + position in decimal: 1 = that menu position is unlocked, default 0.
 inline std::string weaponUnlocked(int position) { return "weaponUnlocked" + std::to_string(position); }
 inline constexpr int weaponUnlocked_fallback = 0;
 
 // ---- global script and mode object -----------------------------------------------------------
-inline constexpr Key<int> ukupno_metaka{"ukupno_metaka", 0};     // lifetime shot count
+inline constexpr Key<int> ukupno_metaka{"ukupno_metaka", 0};                 // lifetime shot count
 inline constexpr KeyNoDefault<std::string> PauzaZaPrviINT{"PauzaZaPrviINT"};  // always "da"
-inline constexpr KeyNoDefault<int> audSrcOn{"audSrcOn"};              // always 0
+inline constexpr KeyNoDefault<int> audSrcOn{"audSrcOn"};                     // always 0
 
 // ---- banner cache ----------------------------------------------------------------------------
 inline constexpr Key<int> Last{"Last", 0};
@@ -98,12 +104,15 @@ inline constexpr std::array<Toggle, 5> kAmbienceToggles{Toggle::ambience_0, Togg
                                                         Toggle::ambience_2, Toggle::ambience_3,
                                                         Toggle::ambience_4};
 // The toggle behind each of the gun scene's media particle effects, by effect index.
-inline constexpr std::array<Toggle, 3> kMediaEffectToggles{Toggle::media_effect_0, Toggle::media_effect_1,
+inline constexpr std::array<Toggle, 3> kMediaEffectToggles{Toggle::media_effect_0,
+                                                           Toggle::media_effect_1,
                                                            Toggle::media_effect_2};
 
 // ---- reads and writes by name ----------------------------------------------------------------
 inline int read(const engine::SettingsStore& s, const Key<int>& k) { return s.get_int(k.name, k.fallback); }
-inline float read(const engine::SettingsStore& s, const Key<float>& k) { return s.get_float(k.name, k.fallback); }
+inline float read(const engine::SettingsStore& s, const Key<float>& k) {
+  return s.get_float(k.name, k.fallback);
+}
 inline std::string read(const engine::SettingsStore& s, const Key<std::string_view>& k) {
   return s.get_string(k.name, std::string(k.fallback));
 }
@@ -120,11 +129,14 @@ inline void write(engine::SettingsStore& s, KeyNoDefault<int> k, int v) { s.set_
 inline void write(engine::SettingsStore& s, KeyNoDefault<std::string> k, const std::string& v) {
   s.set_string(k.name, v);
 }
+
 // A missing array reads as the key's size and fallback; a damaged one as empty (prefs_array.h).
 inline std::vector<bool> read(const engine::SettingsStore& s, const BoolArrayKey& k, int size) {
   return core::read_bool_array(s, k.name, k.fallback, size);
 }
-inline std::vector<bool> read(const engine::SettingsStore& s, const BoolArrayKey& k) { return read(s, k, k.size); }
+inline std::vector<bool> read(const engine::SettingsStore& s, const BoolArrayKey& k) {
+  return read(s, k, k.size);
+}
 inline std::vector<int> read(const engine::SettingsStore& s, const IntArrayKey& k) {
   return core::read_int_array(s, k.name, k.fallback, k.size);
 }

@@ -227,8 +227,9 @@ void main_init::apply_backdrop() {
   engine::GameObject* backdrop = camera ? camera->child(0) : nullptr;
   auto* sr = backdrop ? backdrop->get<engine::SpriteRenderer>() : nullptr;
   if (!sr) return;
-  if (toggle(settings::Toggle::backdrop_blur)) sr->sprite = world().assets().sprite("scene_gun/Menu_Guns/blur");
-  else if (toggle(settings::Toggle::backdrop_blur2)) sr->sprite = world().assets().sprite("scene_gun/Menu_Guns/blur2");
+  using settings::Toggle;
+  if (toggle(Toggle::backdrop_blur)) sr->sprite = world().assets().sprite("scene_gun/Menu_Guns/blur");
+  else if (toggle(Toggle::backdrop_blur2)) sr->sprite = world().assets().sprite("scene_gun/Menu_Guns/blur2");
   else sr->sprite = nullptr;
 }
 
