@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <utility>
 
@@ -45,7 +46,8 @@ void day_rule(engine::World& w) {
   if (store.get_int("danzadnjegpokretanja", year_stamp) >= today) return;
   store.set_int("danzadnjegpokretanja", today);
   int m = store.get_int("starost_app", 0);
-  store.set_int("starost_app", m + 1);
+  // A damaged or edited store may hold the largest int already; the count stops there.
+  store.set_int("starost_app", m < std::numeric_limits<int>::max() ? m + 1 : m);
   if (m < 2) return;
   int weekday = cal.day_of_week();
   if (weekday != 3 && weekday != 6) return;
