@@ -165,6 +165,37 @@ bool length_px(std::string_view v, float& out) {
 }
 }  // namespace
 
+namespace {
+// The name of the document's root element, past the XML declaration, comments and a doctype;
+// empty when there is none.
+std::string_view root_element(std::string_view text) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  for (size_t at = 0;;) {
+    at = text.find_first_not_of(" \t\r\n", at);
+    if (at == std::string_view::npos || text[at] != '<') return {};
+    std::string_view rest = text.substr(at);
+    size_t end = std::string_view::npos;
+    if (rest.starts_with("<?")) {
+      end = rest.find("?>");
+      if (end != std::string_view::npos) end += 2;
+    } else if (rest.starts_with("<!--")) {
+      end = rest.find("-->", 4);
+      if (end != std::string_view::npos) end += 3;
+    } else if (rest.starts_with("<!")) {
+      // A doctype's internal subset may hold '>' of its own.
+      size_t open = rest.find('['), close = rest.find('>');
+      if (open < close) close = rest.find('>', rest.find(']', open));
+      end = close == std::string_view::npos ? close : close + 1;
+    } else {
+      size_t name_end = rest.find_first_of(" \t\r\n/>", 1);
+      return rest.substr(1, (name_end == std::string_view::npos ? rest.size() : name_end) - 1);
+    }
+    if (end == std::string_view::npos) return {};
+    at += end;
+  }
+}
+}  // namespace
+
 bool svg_natural_size(std::string_view text, glm::vec2& size) {
   size_t open = text.find("<svg");
   if (open == std::string_view::npos) return false;
@@ -316,6 +347,12 @@ SpritePtr load_sprite_file(const Assets& assets, std::string_view path, std::str
   if (ends_with(name, ".svg")) {
     glm::vec2 size;
     std::string why;
+    // The rasteriser draws any other document as an empty picture without a word.
+    if (std::string_view root = root_element(*bytes); root != "svg") {
+      error = name + ": not an SVG picture (" +
+              (root.empty() ? std::string("no root element") : "its root element is <" + std::string(root) + ">") + ")";
+      return placeholder_sprite(path, name);
+    }
     // A tiny raster proves the document parses, so a broken file is reported at load, not mid-game.
     if (!rasterise_svg(*bytes, 4, why)) {
       error = name + ": " + why;
