@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "engine/field_codec.h"
+#include "engine/json_text.h"
 #include "engine/log.h"
 #include "engine/media_cache.h"
 #include "engine/picture.h"
@@ -408,8 +409,7 @@ namespace {
 bool read_vec(const nlohmann::json& j, int n, float* out) {
   if (!j.is_array() || int(j.size()) != n) return false;
   for (int i = 0; i < n; ++i) {
-    if (!j[size_t(i)].is_number()) return false;
-    out[i] = j[size_t(i)].get<float>();
+    if (!json_float(j[size_t(i)], out[i])) return false;
   }
   return true;
 }
@@ -426,9 +426,9 @@ bool cut_sprite(const nlohmann::json& j, SpritePtr& f, LoadContext& ctx, std::st
   auto s = std::make_shared<Sprite>(*base);
   if (j.contains("pivot") && !read_vec(j["pivot"], 2, &s->pivot.x)) return err = "pivot: expected [x, y]", false;
   if (j.contains("pixels_per_unit")) {
-    if (!j["pixels_per_unit"].is_number() || !(j["pixels_per_unit"].get<float>() > 0.0f))
-      return err = "pixels_per_unit: expected a number above 0", false;
-    s->pixels_per_unit = j["pixels_per_unit"].get<float>();
+    float ppu = 0.0f;
+    if (!json_float(j["pixels_per_unit"], ppu) || !(ppu > 0.0f)) return err = "pixels_per_unit: expected a number above 0", false;
+    s->pixels_per_unit = ppu;
   }
   if (j.contains("rect")) {
     float r[4];
