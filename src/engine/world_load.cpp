@@ -19,7 +19,11 @@ constexpr int kMaxDepth = 64;  // a tree deeper than this is taken for broken da
 // 2 or 3 numbers; a single number (uniform, z kept at 1) only where `scalar` allows it.
 bool read_vec3(const nlohmann::json& j, glm::vec3& out, float fill, bool scalar) {
   float v[3] = {0.0f, 0.0f, fill};
-  if (j.is_number()) return scalar && json_float(j, v[0]) && (out = glm::vec3(v[0], v[0], 1.0f), true);
+  if (j.is_number()) {
+    if (!scalar || !json_float(j, v[0])) return false;
+    out = glm::vec3(v[0], v[0], 1.0f);
+    return true;
+  }
   if (!j.is_array() || j.size() < 2 || j.size() > 3) return false;
   for (size_t i = 0; i < j.size(); ++i)
     if (!json_float(j[i], v[i])) return false;
@@ -30,7 +34,11 @@ bool read_vec3(const nlohmann::json& j, glm::vec3& out, float fill, bool scalar)
 // Degrees about the view axis, or a quaternion [x, y, z, w] (normalised).
 bool read_rotation(const nlohmann::json& j, GameObject& o) {
   float v[4];
-  if (j.is_number()) return json_float(j, v[0]) && (o.set_angle(v[0]), true);
+  if (j.is_number()) {
+    if (!json_float(j, v[0])) return false;
+    o.set_angle(v[0]);
+    return true;
+  }
   if (!j.is_array() || j.size() != 4) return false;
   for (size_t i = 0; i < 4; ++i)
     if (!json_float(j[i], v[i])) return false;

@@ -164,9 +164,7 @@ bool length_px(std::string_view v, float& out) {
   else return false;
   return true;
 }
-}  // namespace
 
-namespace {
 // The name of the document's root element, past the XML declaration, comments and a doctype;
 // empty when there is none.
 std::string_view root_element(std::string_view text) {
@@ -408,9 +406,8 @@ SpritePtr Assets::sprite(std::string_view path) { return cached_sprite(*this, pa
 namespace {
 bool read_vec(const nlohmann::json& j, int n, float* out) {
   if (!j.is_array() || int(j.size()) != n) return false;
-  for (int i = 0; i < n; ++i) {
+  for (int i = 0; i < n; ++i)
     if (!json_float(j[size_t(i)], out[i])) return false;
-  }
   return true;
 }
 
