@@ -60,7 +60,8 @@ bool App::start() {
   // of a start. The worker is the World's only user until it is joined; the window and the
   // renderer touch SDL alone, so the two never meet.
   world_->set_screen_size(opt_.window_size());
-  std::thread loader([this] { open_start_scene(); });
+  bool scene_opened = false;
+  std::thread loader([this, &scene_opened] { scene_opened = open_start_scene(); });
   window_ = std::make_unique<engine::platform::Window>();
   bool opened = window_->open("Salvo", opt_.window_size(), opt_.headless);
   if (opened) renderer_ = std::make_unique<engine::platform::Renderer>(*window_);
@@ -69,11 +70,12 @@ bool App::start() {
     engine::log_error("cannot open a window" + std::string(opt_.headless ? " (even off screen)" : ": is there a display? Try --headless"));
     return false;
   }
+  if (!scene_opened) return false;
   world_->set_screen_size(window_->size());
   return true;
 }
 
-void App::open_start_scene() {
+bool App::open_start_scene() {
   std::string scene = opt_.scene.empty() ? "main" : opt_.scene;
   if (scene == "main") {
     // Until the menu side exists the game opens on the gun side. Without --gun it opens the
@@ -91,8 +93,9 @@ void App::open_start_scene() {
   }
   if (!world_->load_scene(scene)) {
     engine::log_error("cannot open the scene \"" + scene + "\"");
-    quit_ = true;
+    return false;
   }
+  return true;
 }
 
 void App::frame() {

@@ -32,7 +32,7 @@ class App {
   bool start();
   void frame();
   bool screenshot(const std::filesystem::path& file);
-  void open_start_scene();
+  bool open_start_scene();  // false when the scene cannot be opened (already logged)
   void print_bench() const;
 
   Options opt_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <utility>
 
@@ -43,7 +44,8 @@ void day_rule(engine::World& w) {
   if (settings::read(store, settings::danzadnjegpokretanja, year_stamp) >= today) return;
   settings::write(store, settings::danzadnjegpokretanja, today);
   int m = settings::read(store, settings::starost_app);
-  settings::write(store, settings::starost_app, m + 1);
+  // A damaged or edited store may hold the largest int already; the count stops there.
+  settings::write(store, settings::starost_app, m < std::numeric_limits<int>::max() ? m + 1 : m);
   if (m < 2) return;
   int weekday = cal.day_of_week();
   if (weekday != 3 && weekday != 6) return;

@@ -58,7 +58,7 @@ bool VecCodec<N>::load(V& f, const nlohmann::json& j, LoadContext&, std::string&
   if constexpr (N == 4) v.w = 1.0f;
   for (size_t i = 0; i < j.size(); ++i) {
     if (!j[i].is_number()) return err = "expected numbers", false;
-    v[int(i)] = j[i].get<float>();
+    if (!json_float(j[i], v[int(i)])) return err = "number out of range", false;
   }
   f = v;
   return true;

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets.h"
+#include "engine/json_text.h"
 #include "engine/scene.h"
 
 namespace engine {
@@ -56,7 +57,7 @@ template <> struct FieldCodec<int> {
   static const char* type_name() { return "int"; }
   static bool load(int& f, const nlohmann::json& j, LoadContext&, std::string& err) {
     if (!j.is_number_integer()) return err = "expected an integer", false;
-    f = j.get<int>();
+    if (!json_int(j, f)) return err = "integer out of range", false;
     return true;
   }
   static std::string show(int v) { return std::to_string(v); }
@@ -70,7 +71,7 @@ template <> struct FieldCodec<float> {
   static const char* type_name() { return "float"; }
   static bool load(float& f, const nlohmann::json& j, LoadContext&, std::string& err) {
     if (!j.is_number()) return err = "expected a number", false;
-    f = j.get<float>();
+    if (!json_float(j, f)) return err = "number out of range", false;
     return true;
   }
   static std::string show(float v) { return show_float(v); }

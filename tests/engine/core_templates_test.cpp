@@ -174,7 +174,9 @@ TEST_F(CoreTemplates, BadFilesGiveClearErrors) {
       {"bad/missing_resource", {"missing_resource.json", "\"trigger\"", "core_fields.shell", "Prefab/NoSuchShell"}, true},
       {"bad/missing_object", {"missing_object.json", "\"trigger\"", "core_fields.target", "hammer"}, true},
       {"bad/malformed", {"malformed.json", "malformed JSON"}, false},
-      {"bad/overflow", {"overflow.json"}, false},
+      {"bad/overflow", {"overflow.json", "malformed JSON at \"components[0].rate\"", "number overflow"}, false},
+      {"bad/int_overflow", {"int_overflow.json", "\"trigger\"", "core_fields.count", "out of range"}, true},
+      {"bad/float_overflow", {"float_overflow.json", "\"trigger\"", "core_fields.rate", "core_fields.offset"}, true},
       {"bad/bad_rotation", {"bad_rotation.json", "\"trigger\"", "rotation"}, true},
       {"bad/bad_position", {"bad_position.json", "\"trigger\"", "position"}, true},
       {"bad/bad_active", {"bad_active.json", "\"trigger\"", "active"}, true},
@@ -195,6 +197,7 @@ TEST_F(CoreTemplates, BadFilesGiveClearErrors) {
     for (auto& m : c.mentions) EXPECT_NE(text.find(m), std::string::npos) << "missing \"" << m << "\" in:\n" << text;
     EXPECT_LE(world.live_objects(), 10u);
     world.run_frames(1);
+    if (o) world.destroy(o);
   }
 }
 

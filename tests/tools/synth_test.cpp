@@ -156,6 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "layers": [{"kind": "tone", "freq": 15000}]})",
                   "layers[0].freq", "out of range"},
         BadRecipe{"not JSON", R"({"duration": 0.1, "layers": [)", "broken.json", "not valid JSON"},
+        BadRecipe{"number too large", R"({"duration": 0.1, "layers": [{"kind": "tone", "freq": 1e999}]})",
+                  "layers[0].freq", "number overflow"},
         BadRecipe{"silent", R"({"duration": 0.1, "layers": [{"kind": "noise", "gain": 0}]})",
                   "broken.json", "renders silence"},
         BadRecipe{"runaway nesting", R"({"duration": 30, "layers": [{"kind": "group",

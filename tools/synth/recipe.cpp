@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json_text.h"
+
 namespace synth {
 namespace {
 
@@ -456,14 +458,11 @@ Recipe parse_recipe(const json& doc, std::string_view file) {
 }
 
 Recipe parse_recipe_text(std::string_view text, std::string_view file) {
-  json doc;
-  try {
-    doc = json::parse(text);
-  } catch (const json::parse_error& e) {
-    // nlohmann's message carries the line and column.
-    throw RecipeError(std::string(file) + ": not valid JSON: " + e.what());
-  }
-  return parse_recipe(doc, file);
+  engine::JsonFault fault;
+  std::optional<json> doc = engine::parse_json(text, fault);
+  // The reason carries the line and column.
+  if (!doc) throw RecipeError(std::string(file) + ": " + (fault.key.empty() ? "" : fault.key + ": ") + "not valid JSON: " + fault.reason);
+  return parse_recipe(*doc, file);
 }
 
 Recipe load_recipe(const std::filesystem::path& file) {

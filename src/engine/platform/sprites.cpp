@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "engine/field_codec.h"
+#include "engine/json_text.h"
 #include "engine/log.h"
 #include "engine/media_cache.h"
 #include "engine/picture.h"
@@ -162,6 +163,35 @@ bool length_px(std::string_view v, float& out) {
   else if (unit == "in") out = n * dpi;
   else return false;
   return true;
+}
+
+// The name of the document's root element, past the XML declaration, comments and a doctype;
+// empty when there is none.
+std::string_view root_element(std::string_view text) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  for (size_t at = 0;;) {
+    at = text.find_first_not_of(" \t\r\n", at);
+    if (at == std::string_view::npos || text[at] != '<') return {};
+    std::string_view rest = text.substr(at);
+    size_t end = std::string_view::npos;
+    if (rest.starts_with("<?")) {
+      end = rest.find("?>");
+      if (end != std::string_view::npos) end += 2;
+    } else if (rest.starts_with("<!--")) {
+      end = rest.find("-->", 4);
+      if (end != std::string_view::npos) end += 3;
+    } else if (rest.starts_with("<!")) {
+      // A doctype's internal subset may hold '>' of its own.
+      size_t open = rest.find('['), close = rest.find('>');
+      if (open < close) close = rest.find('>', rest.find(']', open));
+      end = close == std::string_view::npos ? close : close + 1;
+    } else {
+      size_t name_end = rest.find_first_of(" \t\r\n/>", 1);
+      return rest.substr(1, (name_end == std::string_view::npos ? rest.size() : name_end) - 1);
+    }
+    if (end == std::string_view::npos) return {};
+    at += end;
+  }
 }
 }  // namespace
 
@@ -316,6 +346,12 @@ SpritePtr load_sprite_file(const Assets& assets, std::string_view path, std::str
   if (ends_with(name, ".svg")) {
     glm::vec2 size;
     std::string why;
+    // The rasteriser draws any other document as an empty picture without a word.
+    if (std::string_view root = root_element(*bytes); root != "svg") {
+      error = name + ": not an SVG picture (" +
+              (root.empty() ? std::string("no root element") : "its root element is <" + std::string(root) + ">") + ")";
+      return placeholder_sprite(path, name);
+    }
     // A tiny raster proves the document parses, so a broken file is reported at load, not mid-game.
     if (!rasterise_svg(*bytes, 4, why)) {
       error = name + ": " + why;
@@ -370,10 +406,8 @@ SpritePtr Assets::sprite(std::string_view path) { return cached_sprite(*this, pa
 namespace {
 bool read_vec(const nlohmann::json& j, int n, float* out) {
   if (!j.is_array() || int(j.size()) != n) return false;
-  for (int i = 0; i < n; ++i) {
-    if (!j[size_t(i)].is_number()) return false;
-    out[i] = j[size_t(i)].get<float>();
-  }
+  for (int i = 0; i < n; ++i)
+    if (!json_float(j[size_t(i)], out[i])) return false;
   return true;
 }
 
@@ -389,9 +423,9 @@ bool cut_sprite(const nlohmann::json& j, SpritePtr& f, LoadContext& ctx, std::st
   auto s = std::make_shared<Sprite>(*base);
   if (j.contains("pivot") && !read_vec(j["pivot"], 2, &s->pivot.x)) return err = "pivot: expected [x, y]", false;
   if (j.contains("pixels_per_unit")) {
-    if (!j["pixels_per_unit"].is_number() || !(j["pixels_per_unit"].get<float>() > 0.0f))
-      return err = "pixels_per_unit: expected a number above 0", false;
-    s->pixels_per_unit = j["pixels_per_unit"].get<float>();
+    float ppu = 0.0f;
+    if (!json_float(j["pixels_per_unit"], ppu) || !(ppu > 0.0f)) return err = "pixels_per_unit: expected a number above 0", false;
+    s->pixels_per_unit = ppu;
   }
   if (j.contains("rect")) {
     float r[4];
