@@ -467,6 +467,20 @@ INSTANTIATE_TEST_SUITE_P(
                       GatlingSwitchCase{true, false, false, false, false, true, true, "mg9recoil", 0.8f},
                       GatlingSwitchCase{true, false, false, false, false, false, true, "mg11recoil", 1.3f}));
 
+TEST_F(GatlingBench, ALockFreeLeverFiresTheBeltAutomaticallyWithoutASwipe) {
+  attach<swipeHoriz>(lock, [&](swipeHoriz& s) { s.on = on, s.off = off, s.lockFree = true; });
+  gun([](gatlingtrigger& g) { g.MG3 = true; });
+  bulletsNo::Bullets = 100;
+  clip_script::clip = true;
+  gizmo::OnceReloaded = true;
+  EXPECT_GE(hold_trigger(60).size(), 7u);
+  EXPECT_EQ(audio.count(locked), 1) << "only the tap handle this gun does not have clicks";
+  release();
+  swipe(lock, {0.0f, -200.0f});
+  EXPECT_EQ(audio.count(off), 1) << "the lever picture still stands at safe, so down is refused";
+  EXPECT_FALSE(swipeHoriz::locked);
+}
+
 TEST_F(GatlingBench, ASingleBarrelledGunSmokesFromItsMuzzleAfterTheLastRound) {
   gun();
   ready(1);
