@@ -59,6 +59,7 @@ void reset_shared_state() {
   trigger_script::pressed = false;
   mguntrigger::pressed = false;
   mguntrigger::P = 0;
+  gatlingtrigger::pressed = false;
   gatlingtrigger::P = 0;
   trigger_script_vul::P = 0;
   vulcan_cyl::pozicija = 0;
