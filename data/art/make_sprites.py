@@ -1,4 +1,6 @@
-"""Writes every sprite under data/sprites/ and each gun's rig.json. Run: python3 make_sprites.py"""
+"""Writes every sprite under data/sprites/ and each gun's rig.json. Run: python3 make_sprites.py
+
+`--out DIR` writes them under DIR instead, so a test can compare them with the committed ones."""
 
 import os
 import sys
@@ -16,13 +18,17 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "sprites")
 
 
 def main(argv):
-    only = set(argv[1:])
+    args = argv[1:]
+    root = ROOT
+    if args[:1] == ["--out"] and len(args) >= 2:
+        root, args = args[1], args[2:]
+    only = set(args)
     builders = {"MG4": gun_mg4.build, "MG6": gun_mg6.build, "MG7": gun_mg7.build, "MG10": gun_mg10.build}
     builders["fx"] = fx.build
     builders["ui"] = ui.build
     for name, fn in builders.items():
         if not only or name in only:
-            fn(ROOT)
+            fn(root)
     return 0
 
 

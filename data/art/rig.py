@@ -33,6 +33,7 @@ class Gun:
         self.meta = {}
         self.points = {}
         self.hits = {}
+        self.chambers = {}
 
     def part(self, name, order, pivot, **motion):
         """A new part file; pivot is the design-space point the part turns or slides about."""
@@ -46,6 +47,10 @@ class Gun:
 
     def hit(self, name, x0, y0, x1, y1):
         self.hits[name] = (x0, y0, x1, y1)
+
+    def chamber(self, name, rect):
+        """The chamber a part shows once its front half is uncovered: design-space x0, y0, x1, y1."""
+        self.chambers[name] = rect
 
     def build(self, sprites_root):
         out_dir = os.path.join(sprites_root, "guns", self.name)
@@ -70,6 +75,9 @@ class Gun:
                 "order": m["order"],
             }
             entry.update(m["motion"])
+            if name in self.chambers:
+                c0, c1, c2, c3 = self.chambers[name]
+                entry["chamber"] = {"rect": [c0 - x0, y1 - c3, c2 - c0, c3 - c1]}
             parts[name] = entry
         hits = {}
         for name, (x0, y0, x1, y1) in self.hits.items():
