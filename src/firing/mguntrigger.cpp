@@ -69,8 +69,7 @@ bool mguntrigger::finger_busy() {
 void mguntrigger::on_hover() {
   if (finger_busy()) return;
   if (!input().button("Fire1")) return;
-  if (!(time().time > nextFire)) return;
-  nextFire = time().time + fireRate;
+  if (!trigger_parts::rate_gate(time(), nextFire, fireRate, pressed)) return;
   if (!pressed) {
     pressed = true;
     if (anim) anim->play("trigger_back");
