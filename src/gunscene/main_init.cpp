@@ -99,6 +99,9 @@ engine::Sequence main_init::Init() {
   if (w >= 0) layout_tool_buttons(w);
   start_sequence("SetButtons", SetButtons());
   create_sound_sources();
+  // The new gun's sound sources have never been given the game's pitch, even when the speed
+  // is the one last seen.
+  lastScale = 0.0f;
   init_obj_after_settings();
 }
 
@@ -314,6 +317,7 @@ void main_init::destroy_clones() {
 
 void main_init::btn_menu_back() {
   world().time().speed = 1.0f;
+  slowdown();  // what plays on in the menu returns to its own pitch
   destroy_gun();
   destroy_clones();
   if (Init1) Init1->set_active(true);

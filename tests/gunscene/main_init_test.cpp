@@ -247,6 +247,30 @@ TEST_F(GunSceneTest, SlowdownReappliesPitchOnlyWhenTheSpeedChanged) {
   EXPECT_FLOAT_EQ(late->pitch, 0.7f);
 }
 
+// Every opening plays the new gun at the stored speed, and the way back restores the pitch of
+// what stays behind.
+TEST_F(GunSceneTest, EveryOpeningSlowsTheSoundsWithTheGameAndBackRestoresThem) {
+  build();
+  world->store().set_float("slider", 10);
+  auto* menu_music = world->create("menu_music", init1)->add<engine::SoundSource>();
+  open();
+  for (int opening = 1; opening <= 2; ++opening) {
+    SCOPED_TRACE("opening " + std::to_string(opening));
+    if (opening > 1) {  // as the weapon chooser opens the gun side
+      init1->set_active(false), init_menu->set_active(false);
+      init_main->set_active(true), init_menu_main->set_active(true);
+      world->run_frames(1);
+    }
+    world->run_frames(30);  // past the second pass of the settings
+    EXPECT_FLOAT_EQ(world->time().speed, 0.5f);
+    ASSERT_NE(gun(), nullptr);
+    EXPECT_FLOAT_EQ(gun()->find_child("trigger")->get<engine::SoundSource>()->pitch, 0.5f);
+    world->send(init_obj, "btn_menu_back", {}, engine::Receiver::required);
+    world->run_frames(2);
+    EXPECT_FLOAT_EQ(menu_music->pitch, 1.0f);
+  }
+}
+
 TEST_F(GunSceneTest, BackdropFollowsToggles14And15) {
   struct Case { bool t14, t15; const char* sprite; };
   for (Case c : {Case{true, true, "scene_gun/Menu_Guns/blur"}, Case{false, true, "scene_gun/Menu_Guns/blur2"},
