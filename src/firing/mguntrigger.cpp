@@ -151,6 +151,12 @@ void mguntrigger::on_release() {
   opalio_single_ne_pucaj_vise = false;
 }
 
+// The engine drops a press whose object goes away, so no release would ever come.
+void mguntrigger::on_deactivate() {
+  pressed = false;
+  opalio_single_ne_pucaj_vise = false;
+}
+
 void mguntrigger::show_caura(bool shown) {
   if (auto* r = part_of<engine::SpriteRenderer>(cauraGO.get())) r->shown = shown;
 }

@@ -154,6 +154,12 @@ void trigger_script::on_release() {
   opalio_single_ne_pucaj_vise = false;
 }
 
+// The engine drops a press whose object goes away, so no release would ever come.
+void trigger_script::on_deactivate() {
+  pressed = false;
+  opalio_single_ne_pucaj_vise = false;
+}
+
 engine::Sequence trigger_script::Shells() {
   co_await engine::wait_seconds(1.3f);
   if (aud) aud->play_once(Shells_falls);

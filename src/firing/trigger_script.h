@@ -75,6 +75,8 @@ class trigger_script : public engine::Behaviour {
   void on_first_frame() override;
   void on_hover() override;
   void on_release() override;
+  // Put away with the finger still on it: nothing stays held for the next gun.
+  void on_deactivate() override;
 
   // One shot, if the gun can fire.
   void Pucaj();

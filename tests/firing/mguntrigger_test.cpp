@@ -375,6 +375,24 @@ TEST_F(MgunTriggerTest, AGunWithMissingPartsStillFiresEveryShotAndSaysWhatIsMiss
   EXPECT_TRUE(log.contains("\"Smoke\""));
 }
 
+// The gun put away under a held finger never sees that finger lift; the next gun's first pull
+// must still pull and click.
+TEST_F(MgunTriggerTest, PuttingTheGunAwayWhileHeldLetsGoOfTheTrigger) {
+  gun();
+  ready();
+  kalasLock::semi = true;
+  ASSERT_EQ(hold_trigger(5).size(), 1u);
+  master->set_active(false);
+  release();
+  master->set_active(true);
+  frames(1);
+  EXPECT_FALSE(mguntrigger::pressed);
+  audio.clear();
+  EXPECT_EQ(hold_trigger(10).size(), 1u) << "the single-shot latch was let go too";
+  EXPECT_TRUE(trigger->get<engine::AnimationPlayer>()->is_playing("trigger_back"));
+  EXPECT_GT(audio.count(locked), 0) << "the first pull clicks";
+}
+
 TEST_F(MgunTriggerTest, ReleaseRestsTheTriggerAndClearsTheLatch) {
   gun();
   ready();
