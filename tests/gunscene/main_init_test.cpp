@@ -59,7 +59,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Band{"edge_1_4", {1400, 1000}, 0.6222f, 1.0f, 1.0f, 4.2f},
                       Band{"edge_2_0", {2000, 1000}, 1.2222f, 0.76f, 0.78f, 5.0f},
                       Band{"edge_1_58", {1580, 1000}, 0.8022f, 1.0f, 1.0f, 5.0f},
-                      Band{"just_below_1_58", {1579, 1000}, 0.8012f, 1.0f, 1.0f, 4.2f}),
+                      Band{"just_below_1_58", {1579, 1000}, 0.8012f, 1.0f, 1.0f, 4.2f},
+                      // Below 4:3 the gun fits the width as it does at 4:3, where the shape's
+                      // formula would shrink it to nothing and turn it over.
+                      Band{"square", {1000, 1000}, 0.4167f, 1.03f, 1.05f, 4.2f},
+                      Band{"portrait_1400x1800", {1400, 1800}, 0.3241f, 1.03f, 1.05f, 4.2f},
+                      Band{"phone_portrait_800x1280", {800, 1280}, 0.2604f, 1.03f, 1.05f, 4.2f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GunSceneTest, OpeningAgainReplacesTheGunAndClearsLeftOverSpawns) {
