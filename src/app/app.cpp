@@ -9,6 +9,7 @@
 #include <string>
 #include <iostream>
 #include <numeric>
+#include <random>
 #include <thread>
 
 #include "app/desktop_host.h"
@@ -32,6 +33,13 @@ std::filesystem::path exe_dir() {
 using Clock = std::chrono::steady_clock;
 double us_since(Clock::time_point t) { return std::chrono::duration<double, std::micro>(Clock::now() - t).count(); }
 
+// Every install and every run draws its own numbers (the first-run weapon order among them);
+// --seed is how a run is made repeatable.
+uint64_t entropy_seed() {
+  std::random_device rd;
+  return (uint64_t(rd()) << 32) ^ rd();
+}
+
 // The weapon index the game opens when nothing else is asked for.
 constexpr int kDefaultWeapon = 1;  // MG4
 }  // namespace
@@ -53,7 +61,7 @@ bool App::start() {
   host_ = std::make_unique<DesktopHost>(*world_, opt_.device);
   world_->set_host(host_.get());
   world_->time().fixed_dt = opt_.frame_time();
-  if (opt_.seed) world_->random().seed(*opt_.seed);
+  world_->random().seed(opt_.seed ? *opt_.seed : entropy_seed());
   if (opt_.date) world_->calendar().fix(*opt_.date);
 
   // The scene loads on a worker while the main thread brings up SDL and OpenGL, the slowest part

@@ -65,8 +65,7 @@ bool mguntrigger::finger_busy() {
 void mguntrigger::on_hover() {
   if (finger_busy()) return;
   if (!input().button("Fire1")) return;
-  if (!(time().time > nextFire)) return;
-  nextFire = time().time + fireRate;
+  if (!trigger_parts::rate_gate(time(), nextFire, fireRate, pressed)) return;
   if (!pressed) {
     pressed = true;
     if (anim) anim->play("trigger_back");
@@ -145,6 +144,12 @@ void mguntrigger::last_round() {
 void mguntrigger::on_release() {
   pressed = false;
   if (anim) anim->play("trigger_idle");
+  opalio_single_ne_pucaj_vise = false;
+}
+
+// The engine drops a press whose object goes away, so no release would ever come.
+void mguntrigger::on_deactivate() {
+  pressed = false;
   opalio_single_ne_pucaj_vise = false;
 }
 

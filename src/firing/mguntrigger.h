@@ -25,6 +25,8 @@ class mguntrigger : public engine::Behaviour, public shared::mguntrigger {
   void on_first_frame() override;
   void on_hover() override;
   void on_release() override;
+  // Put away with the finger still on it: nothing stays held for the next gun.
+  void on_deactivate() override;
 
   // One shot, if the gun can fire.
   void Pucaj();

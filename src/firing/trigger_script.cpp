@@ -54,6 +54,18 @@ void play_emitter(engine::GameObject* obj) {
   if (auto* e = obj ? obj->get<engine::ParticleEmitter>() : nullptr) e->play();
 }
 
+bool rate_gate(const engine::Time& time, float& nextFire, float fireRate, bool held) {
+  if (!(time.time > nextFire)) return false;
+  // Passes come once a frame, so this one is late by up to a frame. While the trigger is held
+  // through the opening, the next one counts from when this one fell due; counting from the
+  // late pass would round every interval up to whole frames and tie the rate to the frame
+  // rate. A new press, or a gate that stood open while another control was worked, counts from
+  // now, so no burst catches up.
+  bool carry = held && time.time - nextFire <= time.delta * 1.01f;  // slack for rounding
+  nextFire = (carry ? nextFire : time.time) + fireRate;
+  return true;
+}
+
 }  // namespace trigger_parts
 
 // ---- the rifle trigger ----------------------------------------------------------------------
@@ -95,8 +107,7 @@ void trigger_script::trigger_fwd() { trigger_parts::cross_fade_from(anim.get(), 
 
 void trigger_script::on_hover() {
   if (!input().button("Fire1")) return;
-  if (!(time().time > nextFire)) return;
-  nextFire = time().time + fireRate;
+  if (!trigger_parts::rate_gate(time(), nextFire, fireRate, pressed)) return;
   if (!pressed) {
     pressed = true;
     trigger_back();
@@ -137,6 +148,12 @@ void trigger_script::Pucaj() {
 
 void trigger_script::on_release() {
   trigger_fwd();
+  pressed = false;
+  opalio_single_ne_pucaj_vise = false;
+}
+
+// The engine drops a press whose object goes away, so no release would ever come.
+void trigger_script::on_deactivate() {
   pressed = false;
   opalio_single_ne_pucaj_vise = false;
 }

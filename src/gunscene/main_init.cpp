@@ -39,7 +39,14 @@ std::string without_clone(std::string name) {
 
 float main_init::camera_size_for(float aspect) { return aspect >= 1.58f ? 5.0f : 4.2f; }
 
-float main_init::parent_scale_for(float aspect) { return 1.0f + aspect - 1.7777778f; }
+float main_init::parent_scale_for(float aspect) {
+  // Below 4:3 the shape's formula falls faster than the view narrows (it reaches 0 at 0.78 and
+  // turns the gun over below), so there the gun keeps the share of the width it has at 4:3; the
+  // camera's size is the same on both sides of that point, so the two meet without a jump.
+  constexpr float k4by3 = 4.0f / 3.0f;
+  constexpr float width_share = (1.0f + k4by3 - 1.7777778f) / k4by3;
+  return std::max(1.0f + aspect - 1.7777778f, aspect * width_share);
+}
 
 glm::vec3 main_init::gun_scale_for(float aspect, float currScale, glm::vec3 current) {
   if (aspect > 1.76f && aspect < 2.0f) return {currScale * 0.87f, currScale * 0.87f, 1.0f};
@@ -98,6 +105,9 @@ engine::Sequence main_init::Init() {
   if (w >= 0) layout_tool_buttons(w);
   start_sequence("SetButtons", SetButtons());
   create_sound_sources();
+  // The new gun's sound sources have never been given the game's pitch, even when the speed
+  // is the one last seen.
+  lastScale = 0.0f;
   init_obj_after_settings();
 }
 
@@ -317,6 +327,7 @@ void main_init::destroy_clones() {
 
 void main_init::btn_menu_back() {
   world().time().speed = 1.0f;
+  slowdown();  // what plays on in the menu returns to its own pitch
   destroy_gun();
   destroy_clones();
   if (Init1) Init1->set_active(true);

@@ -52,7 +52,7 @@ class main_init : public engine::Behaviour, public shared::main_init {
   static int weapon_at(int menu_position);
   // Camera size for a camera aspect (width / height).
   static float camera_size_for(float aspect);
-  // Uniform scale of "MasterParent" for a screen aspect.
+  // Uniform scale of "MasterParent" for a screen aspect; below 4:3 it fits the gun to the width.
   static float parent_scale_for(float aspect);
   // The gun's local scale, given its own x scale and z, for a screen aspect.
   static glm::vec3 gun_scale_for(float aspect, float currScale, glm::vec3 current);

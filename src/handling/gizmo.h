@@ -34,6 +34,7 @@ class gizmo : public engine::Behaviour, public shared::gizmo {
 
  private:
   glm::vec3 finger_world_point() const;
+  glm::vec3 finger_in_parent() const;  // finger_world_point in the parent's space
   void full_pull();
   void past_rest();
   void show_chamber_round(bool shown);
