@@ -99,8 +99,7 @@ bool gatlingtrigger::finger_busy() {
 void gatlingtrigger::on_hover() {
   if (finger_busy()) return;
   if (!input().button("Fire1")) return;
-  if (!(time().time > nextFire)) return;
-  nextFire = time().time + fireRate;
+  if (!trigger_parts::rate_gate(time(), nextFire, fireRate, pressed)) return;
   if (!pressed) {
     pressed = true;
     if (anim) anim->play("trigger_back");
@@ -186,6 +185,12 @@ void gatlingtrigger::last_round() {
   } else {
     trigger_parts::play_emitter(parts.beside(*this, "smoke"));
   }
+}
+
+// The engine drops a press whose object goes away, so no release would ever come.
+void gatlingtrigger::on_deactivate() {
+  pressed = false;
+  opalio_single_ne_pucaj_vise = false;
 }
 
 void gatlingtrigger::on_release() {

@@ -37,6 +37,7 @@ class gatlingtrigger : public engine::Behaviour, public shared::gatlingtrigger {
   void on_frame() override;
   void on_hover() override;
   void on_release() override;
+  void on_deactivate() override;
 
   // One shot, if the gun can fire.
   void Pucaj();

@@ -376,7 +376,7 @@ TEST_P(GatlingClicks, OneClickPerMissingConditionAndTheShotNeedsEitherHandle) {
   clip_script::clip = c.box;
   swipeHoriz::locked = c.swipe_locked;
   kalasLock::locked = c.kalas_locked;
-  size_t shots = hold_trigger(40).size();
+  size_t shots = hold_trigger(frames_for_shots(5)).size();
   EXPECT_EQ(audio.count(locked), c.clicks) << c.name;
   EXPECT_EQ(shots, size_t(c.shots)) << c.name;
 }
@@ -502,7 +502,7 @@ TEST_F(GatlingBench, AGunWithAShortBeltSaysSoOnceAndStillFires) {
   EXPECT_EQ(log.count(engine::LogLevel::error), 1);
   EXPECT_TRUE(log.contains("2 of the belt's round sprites"));
   bulletsNo::Bullets = 50;
-  EXPECT_EQ(hold_trigger(3 * 8).size(), 3u) << "the missing rounds' turns pass without a fault";
+  EXPECT_EQ(hold_trigger(frames_for_shots(3)).size(), 3u) << "the missing rounds' turns pass without a fault";
 }
 
 }  // namespace
