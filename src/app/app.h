@@ -47,7 +47,7 @@ class App {
   bool quit_ = false;
   long frames_ = 0;
   // --bench figures, in microseconds per frame.
-  std::vector<double> update_us_, draw_us_;
+  std::vector<double> update_us_, draw_us_, present_us_;
   double first_frame_ms_ = 0.0;
 };
 
