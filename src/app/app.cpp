@@ -18,6 +18,7 @@
 #include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/platform/renderer.h"
+#include "engine/platform/stop_signals.h"
 #include "engine/platform/window.h"
 #include "engine/store.h"
 
@@ -95,6 +96,8 @@ void App::open_start_scene() {
   }
 }
 
+bool App::stopping() const { return quit_ || engine::platform::stop_signal() != 0; }
+
 void App::frame() {
   if (!window_->poll(*world_)) quit_ = true;
   keys_.update(*world_);
@@ -120,23 +123,27 @@ void App::frame() {
 bool App::screenshot(const std::filesystem::path& file) { return renderer_->screenshot(file); }
 
 int App::run() {
+  engine::platform::catch_stop_signals();
   if (!start()) return 2;
   int status = 0;
   if (!opt_.script.empty()) {
-    ScriptRunner runner({*world_, [this] { frame(); }, [this](const std::filesystem::path& f) { return screenshot(f); }},
+    ScriptRunner runner({*world_, [this] { frame(); }, [this](const std::filesystem::path& f) { return screenshot(f); },
+                         [this] { return stopping(); }},
                         std::cout, std::cerr);
     if (!runner.load(opt_.script)) return 2;
     status = runner.run();
   }
   bool until_closed = opt_.script.empty() || !opt_.headless;
-  while (!quit_ && (opt_.frames < 0 ? until_closed && !opt_.headless : frames_ < opt_.frames)) frame();
-  if (opt_.headless && opt_.script.empty() && opt_.frames < 0 && frames_ == 0) frame();
+  while (!stopping() && (opt_.frames < 0 ? until_closed && !opt_.headless : frames_ < opt_.frames)) frame();
+  if (opt_.headless && opt_.script.empty() && opt_.frames < 0 && frames_ == 0 && !stopping()) frame();
   if (!opt_.screenshot.empty() && !screenshot(opt_.screenshot)) {
     engine::log_error("could not write the screenshot " + opt_.screenshot.string());
     if (status == 0) status = 2;
   }
   if (opt_.bench) print_bench();
   store_->save();
+  // Stopped by a signal: the run did not finish, whatever it had checked so far.
+  if (int sig = engine::platform::stop_signal()) return 128 + sig;
   return status;
 }
 

@@ -31,6 +31,7 @@ class App {
  private:
   bool start();
   void frame();
+  bool stopping() const;  // the window closed or a stop signal came
   bool screenshot(const std::filesystem::path& file);
   void open_start_scene();
   void print_bench() const;

@@ -146,15 +146,24 @@ void ScriptRunner::fail_input(const Line& l, const std::string& why) {
 }
 
 int ScriptRunner::run() {
+  stopped_ = host_.stopping && host_.stopping();
   for (const Line& l : lines_) {
-    if (!execute(l)) break;
+    if (stopped_ || !execute(l)) break;
   }
   if (bad_input_) return 2;
   return expect_failed_ ? 1 : 0;
 }
 
+bool ScriptRunner::frame() {
+  if (stopped_) return false;
+  host_.frame();
+  stopped_ = host_.stopping && host_.stopping();
+  return !stopped_;
+}
+
 void ScriptRunner::frames(int n) {
-  for (int i = 0; i < n; ++i) host_.frame();
+  for (int i = 0; i < n; ++i)
+    if (!frame()) return;
 }
 
 // Moves the pointer from `from` to `to` over n frames with the button held or not.
@@ -164,7 +173,7 @@ void ScriptRunner::pointer_frames(glm::vec2 from, glm::vec2 to, int n, bool down
     pointer_ = from + (to - from) * (float(i) / float(n));
     in.set_pointer(pointer_);
     in.set_primary(down);
-    host_.frame();
+    if (!frame()) return;
   }
 }
 
@@ -189,8 +198,8 @@ bool ScriptRunner::execute(const Line& l) {
     to_float(w[1], f);
     float until = world.time().time + f;
     int guard = 0;
-    do host_.frame();
-    while (world.time().time + 1e-5f < until && ++guard < 10'000'000 && world.time().speed > 0.0f);
+    while (frame() && world.time().time + 1e-5f < until && ++guard < 10'000'000 && world.time().speed > 0.0f) {
+    }
   } else if (c == "press" || c == "tap") {
     auto* o = target(l, join(w, 1, w.size()));
     if (!o) return false;
