@@ -40,7 +40,8 @@ std::vector<std::string> split(const std::string& line) {
 }
 
 bool to_int(const std::string& s, int& v) { return engine::FieldCodec<int>::parse(s, v); }
-bool to_float(const std::string& s, float& v) { return engine::FieldCodec<float>::parse(s, v); }
+// Infinity and NaN are words no player means: "seconds inf" would never end.
+bool to_float(const std::string& s, float& v) { return engine::FieldCodec<float>::parse(s, v) && std::isfinite(v); }
 
 std::string join(const std::vector<std::string>& w, size_t from, size_t to) {
   std::string s;
@@ -128,7 +129,7 @@ bool ScriptRunner::check(const Line& l, std::string& why) const {
     size_t n = l.words.size();
     bool with_n = n >= 5 && to_int(l.words[n - 1], i) && to_float(l.words[n - 2], f) && to_float(l.words[n - 3], f);
     bool without = to_float(l.words[n - 1], f) && to_float(l.words[n - 2], f);
-    if (!with_n && !without) return why = "swipe takes NAME DX DY [N]", false;
+    if ((!with_n && !without) || (with_n && i < 1)) return why = "swipe takes NAME DX DY [N]", false;
   }
   if (c == "set") {
     const std::string& kind = l.words[2];
