@@ -7,7 +7,8 @@ namespace {
 constexpr unsigned kSyncGpuCommandsComplete = 0x9117;
 constexpr unsigned kSyncFlushCommandsBit = 0x1;
 constexpr unsigned kTimeoutExpired = 0x911B;
-constexpr unsigned long long kWaitStepNs = 100'000'000;  // 0.1 s; a lost context gives up
+// A fence is waited on in steps of 0.1 s for at most 10 s: a hung driver must not hang the game.
+constexpr unsigned long long kWaitStepNs = 100'000'000;
 
 template <typename F>
 void look_up(F& f, const char* name) {
@@ -49,8 +50,8 @@ void FramePacer::frame_presented() {
 
 void FramePacer::wait_oldest() {
   Sync s = fences_.front();
-  for (int tries = 0; tries < 100 && client_wait_sync_(s, kSyncFlushCommandsBit, kWaitStepNs) == kTimeoutExpired;)
-    ++tries;
+  for (int steps = 0; steps < 100 && client_wait_sync_(s, kSyncFlushCommandsBit, kWaitStepNs) == kTimeoutExpired;)
+    ++steps;
   delete_sync_(s);
   fences_.pop_front();
 }
