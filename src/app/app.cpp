@@ -19,6 +19,7 @@
 #include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/platform/renderer.h"
+#include "engine/platform/stop_signals.h"
 #include "engine/platform/window.h"
 #include "engine/store.h"
 
@@ -106,6 +107,8 @@ bool App::open_start_scene() {
   return true;
 }
 
+bool App::stopping() const { return quit_ || engine::platform::stop_signal() != 0; }
+
 void App::frame() {
   if (!window_->poll(*world_)) quit_ = true;
   keys_.update(*world_);
@@ -114,37 +117,44 @@ void App::frame() {
   double update = us_since(t0);
   auto t1 = Clock::now();
   renderer_->draw(*world_);
-  if (opt_.bench) renderer_->finish();
   double draw = us_since(t1);
   auto t2 = Clock::now();
   world_->end_frame();
   update += us_since(t2);
+  // The figures time the run as it is, without waits of their own: presenting includes the
+  // window's wait for the driver to finish the frame before.
+  auto t3 = Clock::now();
   window_->present();
+  double present = us_since(t3);
   if (frames_ == 0) first_frame_ms_ = us_since(started_) / 1000.0;
   ++frames_;
-  if (opt_.bench) update_us_.push_back(update), draw_us_.push_back(draw);
+  if (opt_.bench) update_us_.push_back(update), draw_us_.push_back(draw), present_us_.push_back(present);
 }
 
 bool App::screenshot(const std::filesystem::path& file) { return renderer_->screenshot(file); }
 
 int App::run() {
+  engine::platform::catch_stop_signals();
   if (!start()) return 2;
   int status = 0;
   if (!opt_.script.empty()) {
-    ScriptRunner runner({*world_, [this] { frame(); }, [this](const std::filesystem::path& f) { return screenshot(f); }},
+    ScriptRunner runner({*world_, [this] { frame(); }, [this](const std::filesystem::path& f) { return screenshot(f); },
+                         [this] { return stopping(); }},
                         std::cout, std::cerr);
     if (!runner.load(opt_.script)) return 2;
     status = runner.run();
   }
   bool until_closed = opt_.script.empty() || !opt_.headless;
-  while (!quit_ && (opt_.frames < 0 ? until_closed && !opt_.headless : frames_ < opt_.frames)) frame();
-  if (opt_.headless && opt_.script.empty() && opt_.frames < 0 && frames_ == 0) frame();
+  while (!stopping() && (opt_.frames < 0 ? until_closed && !opt_.headless : frames_ < opt_.frames)) frame();
+  if (opt_.headless && opt_.script.empty() && opt_.frames < 0 && frames_ == 0 && !stopping()) frame();
   if (!opt_.screenshot.empty() && !screenshot(opt_.screenshot)) {
     engine::log_error("could not write the screenshot " + opt_.screenshot.string());
     if (status == 0) status = 2;
   }
   if (opt_.bench) print_bench();
   store_->save();
+  // Stopped by a signal: the run did not finish, whatever it had checked so far.
+  if (int sig = engine::platform::stop_signal()) return 128 + sig;
   return status;
 }
 
@@ -153,15 +163,16 @@ void App::print_bench() const {
     if (v.empty()) return;
     std::sort(v.begin(), v.end());
     double mean = std::accumulate(v.begin(), v.end(), 0.0) / double(v.size());
-    std::printf("bench: %-34s mean %9.2f us  median %9.2f us  p99 %9.2f us  max %9.2f us\n", what, mean,
+    std::printf("bench: %-40s mean %9.2f us  median %9.2f us  p99 %9.2f us  max %9.2f us\n", what, mean,
                 v[v.size() / 2], v[std::min(v.size() - 1, size_t(double(v.size()) * 0.99))], v.back());
   };
   std::printf("bench: frames %ld at %dx%d, %zu objects, %zu sequences running\n", frames_, world_->screen_size().x,
               world_->screen_size().y, world_->live_objects(), world_->running_sequences());
   stats(update_us_, "frame without drawing");
-  stats(draw_us_, "drawing (GL work finished)");
+  stats(draw_us_, "drawing (handed to the driver)");
+  stats(present_us_, "presenting (waits on the frame before)");
   std::vector<double> whole(update_us_.size());
-  for (size_t i = 0; i < whole.size(); ++i) whole[i] = update_us_[i] + draw_us_[i];
+  for (size_t i = 0; i < whole.size(); ++i) whole[i] = update_us_[i] + draw_us_[i] + present_us_[i];
   stats(whole, "whole frame");
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);

@@ -31,6 +31,7 @@ class App {
  private:
   bool start();
   void frame();
+  bool stopping() const;  // the window closed or a stop signal came
   bool screenshot(const std::filesystem::path& file);
   bool open_start_scene();  // false when the scene cannot be opened (already logged)
   void print_bench() const;
@@ -47,7 +48,7 @@ class App {
   bool quit_ = false;
   long frames_ = 0;
   // --bench figures, in microseconds per frame.
-  std::vector<double> update_us_, draw_us_;
+  std::vector<double> update_us_, draw_us_, present_us_;
   double first_frame_ms_ = 0.0;
 };
 

@@ -171,6 +171,19 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// Printing a value into the error text walks it recursively: one nested deep enough would end
+// the tool on a stack overflow instead of a message.
+TEST_F(SynthTool, AValueNestedTooDeepIsRefusedNamingWhere) {
+  const size_t depth = 200000;
+  const fs::path recipe = write_recipe("deep.json", R"({"duration": 0.1, "layers": [{"kind": "tone", "freq": )" +
+                                                        std::string(depth, '[') + std::string(depth, ']') + "}]}");
+  std::string err;
+  EXPECT_EQ(run(recipe, dir_ / "deep.wav", &err), 1);
+  EXPECT_NE(err.find(recipe.string() + ": layers[0].freq[0]"), std::string::npos) << err.substr(0, 300);
+  EXPECT_NE(err.find("nested deeper than"), std::string::npos) << err.substr(0, 300);
+  EXPECT_LT(err.size(), 400u) << "the message names the place, not the whole value";
+}
+
 TEST_F(SynthTool, TheProgramExitsNonZeroWithTheMessageOnStderr) {
   const fs::path recipe = write_recipe("kind.json", R"({"duration": 0.1, "layers": [{"kind": "laser"}]})");
   const fs::path err = dir_ / "stderr.txt";

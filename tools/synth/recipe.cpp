@@ -431,9 +431,35 @@ Loop parse_loop(const json& j, const Context& ctx) {
   return loop;
 }
 
+// Refuses values nested deeper than any recipe needs before anything reads them: printing one
+// into an error text, as the field checks do, recurses once per level and would overflow the
+// stack. Walked with a list of its own for the same reason.
+void check_nesting(const json& doc, const std::string& file) {
+  struct Pending {
+    const json* value;
+    std::string path;
+    int depth;
+  };
+  std::vector<Pending> todo{{&doc, "", 1}};
+  while (!todo.empty()) {
+    Pending p = std::move(todo.back());
+    todo.pop_back();
+    if (!p.value->is_structured()) continue;
+    if (p.depth > kMaxNesting)
+      throw RecipeError(file + ": " + p.path + ": nested deeper than " + std::to_string(kMaxNesting) + " levels");
+    if (p.value->is_object()) {
+      for (const auto& item : p.value->items()) todo.push_back({&item.value(), join(p.path, item.key()), p.depth + 1});
+    } else {
+      for (size_t i = 0; i < p.value->size(); ++i)
+        todo.push_back({&(*p.value)[i], p.path + "[" + std::to_string(i) + "]", p.depth + 1});
+    }
+  }
+}
+
 }  // namespace
 
 Recipe parse_recipe(const json& doc, std::string_view file) {
+  check_nesting(doc, std::string(file));
   Context ctx{std::string(file), 44100};
   Fields f(doc, "", ctx);
   Recipe r;

@@ -4,7 +4,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -103,11 +106,45 @@ std::string encode_png(const Picture& p, std::string& error) {
   return out;
 }
 
+namespace {
+// Empty when the whole of `bytes` reached the file, else why not.
+std::string write_bytes(const std::filesystem::path& file, const std::string& bytes) {
+  errno = 0;
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), std::streamsize(bytes.size()));
+  out.close();  // a full disk often shows only when the last block is flushed
+  if (!out.fail()) return {};
+  return errno ? std::strerror(errno) : "write failed";
+}
+
+// The whole file or none: written beside the target and renamed over it, so a full disk never
+// leaves half a picture under the target's name. A target that is no regular file (a device, a
+// pipe) cannot be replaced and is written in place.
+bool write_whole_file(const std::filesystem::path& file, const std::string& bytes, std::string& error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path target = fs::weakly_canonical(file, ec);  // replace a linked file, not the link
+  if (ec) target = file;
+  auto kind = fs::status(target, ec).type();
+  std::string why;
+  if (kind != fs::file_type::not_found && kind != fs::file_type::regular) {
+    why = write_bytes(target, bytes);
+  } else {
+    fs::path temp = target;
+    temp += ".part-" + std::to_string(::getpid());
+    why = write_bytes(temp, bytes);
+    if (why.empty()) fs::rename(temp, target, ec);
+    if (why.empty() && ec) why = ec.message();
+    if (!why.empty()) fs::remove(temp, ec);
+  }
+  if (!why.empty()) error = file.string() + ": cannot write: " + why;
+  return why.empty();
+}
+}  // namespace
+
 bool save_png(const Picture& p, const std::string& file, std::string& error) {
-  Surface view = surface_view(p);
-  if (!view) return error = SDL_GetError(), false;
-  if (IMG_SavePNG(view.get(), file.c_str()) != 0) return error = file + ": " + IMG_GetError(), false;
-  return true;
+  std::string bytes = encode_png(p, error);
+  return !bytes.empty() && write_whole_file(file, bytes, error);
 }
 
 SpritePtr make_sprite(PicturePtr picture, glm::vec2 pivot, float ppu) {
