@@ -61,8 +61,8 @@ def path_length(pts):
 
 def ammo_box(d, x, y, w, h, mat="olive", mouth=None, handle=True):
     """A steel ammunition box seen from the side: ribbed body, lid with its latch and carry
-    handle, and the mouth the belt leaves through: (x0, x1) along the top, or "rear" for a chute
-    on the rear wall."""
+    handle, and the mouth the belt leaves through: (x0, x1) along the top, or "rear" / "front" for
+    a chute on that end wall."""
     d.path(rpoly([(x, y + 14), (x + w, y + 14), (x + w, y + h), (x, y + h)], 6), d.grad(mat), OUTLINE, 2.4)
     d.hl([(x + 6, y + 18), (x + w - 6, y + 18)], 1.8, 0.35, "#e8ecd0")
     # pressed stiffening ribs and the stencil band
@@ -89,9 +89,11 @@ def ammo_box(d, x, y, w, h, mat="olive", mouth=None, handle=True):
         d.path(rpoly([(hx - 40, y + 2), (hx - 32, y - 16), (hx + 32, y - 16), (hx + 40, y + 2)], 8, close=False), None, OUTLINE, 8)
         d.path(rpoly([(hx - 40, y + 2), (hx - 32, y - 16), (hx + 32, y - 16), (hx + 40, y + 2)], 8, close=False), None,
                d.grad("steel_d"), 5)
-    if mouth == "rear":
-        # a feed chute on the rear wall: the belt comes in from the side, under its hood
+    if mouth in ("rear", "front"):
+        # a feed chute on an end wall: the belt comes in from the side, under its hood
         m0, m1 = y + 22, y + 76
+        if mouth == "front":
+            x += w + 6
         d.path(rpoly([(x - 18, m0 - 6), (x + 8, m0 - 6), (x + 8, m1 + 6), (x - 18, m1 + 6)], 4), d.grad(mat + "_d"), OUTLINE, 2)
         d.path(rpoly([(x - 12, m0), (x + 2, m0), (x + 2, m1), (x - 12, m1)], 3), d.grad("hole_h"), OUTLINE, 1.4)
         d.path(rpoly([(x - 24, m0 - 12), (x + 10, m0 - 12), (x + 10, m0 - 2), (x - 24, m0 - 2)], 3), d.grad("steel"), OUTLINE, 1.6)
