@@ -12,6 +12,9 @@ import gun_mg4  # noqa: E402
 import gun_mg6  # noqa: E402
 import gun_mg7  # noqa: E402
 import gun_mg10  # noqa: E402
+import gun_mg11  # noqa: E402
+import gun_mg1  # noqa: E402
+import gun_mg2  # noqa: E402
 import ui  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "sprites")
@@ -24,6 +27,7 @@ def main(argv):
         root, args = args[1], args[2:]
     only = set(args)
     builders = {"MG4": gun_mg4.build, "MG6": gun_mg6.build, "MG7": gun_mg7.build, "MG10": gun_mg10.build}
+    builders.update({"MG1": gun_mg1.build, "MG2": gun_mg2.build, "MG11": gun_mg11.build})
     builders["fx"] = fx.build
     builders["ui"] = ui.build
     for name, fn in builders.items():

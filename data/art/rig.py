@@ -34,12 +34,21 @@ class Gun:
         self.points = {}
         self.hits = {}
         self.chambers = {}
+        self.belt_doc = None
 
     def part(self, name, order, pivot, **motion):
         """A new part file; pivot is the design-space point the part turns or slides about."""
         d = Doc()
         self.docs[name] = d
         self.meta[name] = {"order": order, "pivot": pivot, "motion": motion}
+        return d
+
+    def belt(self, name, size, pivot, order, points):
+        """The belt: one round sprite (drawn in its own box of the given size, not cut out of the
+        design space) that the template repeats along points, a design-space polyline from the
+        round at the feed tray to the last one at the box."""
+        d = Doc()
+        self.belt_doc = (name, d, size, pivot, order, points)
         return d
 
     def point(self, name, xy):
@@ -79,6 +88,12 @@ class Gun:
                 c0, c1, c2, c3 = self.chambers[name]
                 entry["chamber"] = {"rect": [c0 - x0, y1 - c3, c2 - c0, c3 - c1]}
             parts[name] = entry
+        belt = None
+        if self.belt_doc:
+            name, d, size, pivot, order, pts = self.belt_doc
+            d.save(os.path.join(out_dir, name + ".svg"), (0, 0, size[0], size[1]))
+            belt = {"sprite": "guns/%s/%s" % (self.name, name), "size": list(size), "pivot": list(pivot), "order": order,
+                    "points": [frame(p) for p in pts]}
         hits = {}
         for name, (x0, y0, x1, y1) in self.hits.items():
             c = frame(((x0 + x1) / 2, (y0 + y1) / 2))
@@ -90,9 +105,11 @@ class Gun:
                      "the part's sprite, y up from its bottom; order: body 0, lower behind it",
             "pixels_per_unit": 100,
             "parts": parts,
-            "points": {k: (frame(v) if k != "eject_dir" else v) for k, v in self.points.items()},
-            "hit_rects": hits,
         }
+        if belt:
+            rig["belt"] = belt
+        rig["points"] = {k: (v if k.endswith("_dir") else frame(v)) for k, v in self.points.items()}
+        rig["hit_rects"] = hits
         text = json.dumps(rig, indent=2)
         # short lists of numbers or names on one line keep the file readable
         text = re.sub(r"\[\s+([^\[\]{}]*?)\s+\]", lambda m: "[" + ", ".join(x.strip() for x in m.group(1).split(",")) + "]", text)
