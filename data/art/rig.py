@@ -13,6 +13,8 @@ import re
 
 from svgkit import Doc
 
+DIRECTIONS = ("eject_dir", "link_dir")  # unit vectors already in the gun frame, not places
+
 
 def rotate_pts(pts, cx, cy, deg):
     """Rotate design-space points (y down) by deg counter-clockwise as seen on screen."""
@@ -33,6 +35,7 @@ class Gun:
         self.meta = {}
         self.points = {}
         self.hits = {}
+        self.belt_doc = None
 
     def part(self, name, order, pivot, **motion):
         """A new part file; pivot is the design-space point the part turns or slides about."""
@@ -40,6 +43,13 @@ class Gun:
         self.docs[name] = d
         self.meta[name] = {"order": order, "pivot": pivot, "motion": motion}
         return d
+
+    def belt(self, order, points):
+        """The belt: one round's file (drawn about the design origin, the belt running along x) and
+        the design-space line from round 1 at the feed tray to the last round at the box mouth."""
+        self.belt_doc = Doc()
+        self.belt_meta = {"order": order, "points": points}
+        return self.belt_doc
 
     def point(self, name, xy):
         self.points[name] = xy
@@ -82,12 +92,25 @@ class Gun:
                      "the part's sprite, y up from its bottom; order: body 0, lower behind it",
             "pixels_per_unit": 100,
             "parts": parts,
-            "points": {k: (frame(v) if k != "eject_dir" else v) for k, v in self.points.items()},
+            "points": {k: (v if k in DIRECTIONS else frame(v)) for k, v in self.points.items()},
             "hit_rects": hits,
         }
+        if self.belt_doc:
+            rig["belt"] = self._build_belt(out_dir, frame)
         text = json.dumps(rig, indent=2)
         # short lists of numbers or names on one line keep the file readable
         text = re.sub(r"\[\s+([^\[\]{}]*?)\s+\]", lambda m: "[" + ", ".join(x.strip() for x in m.group(1).split(",")) + "]", text)
         with open(os.path.join(out_dir, "rig.json"), "w") as fh:
             fh.write(text + "\n")
         return rig
+
+    def _build_belt(self, out_dir, frame):
+        x0, y0, x1, y1 = box = self.belt_doc.box()
+        self.belt_doc.save(os.path.join(out_dir, "belt_round.svg"), box)
+        return {
+            "sprite": "guns/%s/belt_round" % self.name,
+            "size": [x1 - x0, y1 - y0],
+            "pivot": [round(-x0 / (x1 - x0), 4), round(y1 / (y1 - y0), 4)],
+            "order": self.belt_meta["order"],
+            "points": [frame(p) for p in self.belt_meta["points"]],
+        }
