@@ -4,7 +4,7 @@ the belt's hanging line, receivers with a port, feed covers, jackets, boxes, dru
 import math
 
 from parts_common import barrel, round_side
-from svgkit import OUTLINE, poly, rect_d, rpoly
+from svgkit import OUTLINE, PALETTE, poly, rect_d, rpoly
 
 
 # ---- the belt
@@ -225,7 +225,7 @@ def ammo_box(d, x0, y0, w, h, mat="olive", mouth=None, handle=True, hook=True):
     d.path(rect_d(x0 + 2, y1 - 46, w - 4, 8), "#c8a42a", None, 0, 0.75)
     d.hl([(x0 + 4, y0 + 14), (x1 - 4, y0 + 14)], 1.8, 0.35, "#e6e9c8")
     # lid, hinge at the rear, latch at the front
-    d.path(rpoly([(x0 - 3, y0 + 14, 2), (x0 - 3, y0 + 2, 4), (x1 + 3, y0 + 2, 4), (x1 + 3, y0 + 14, 2)]), d.grad(mat + "_d"), OUTLINE, 2)
+    d.path(rpoly([(x0 - 3, y0 + 14, 2), (x0 - 3, y0 + 2, 4), (x1 + 3, y0 + 2, 4), (x1 + 3, y0 + 14, 2)]), d.grad(mat + "_d" if mat + "_d" in PALETTE else "steel_d"), OUTLINE, 2)
     d.hl([(x0 + 2, y0 + 4.5), (x1 - 2, y0 + 4.5)], 1.4, 0.4, "#e6e9c8")
     d.circle(x0 + 6, y0 + 12, 5, d.grad("steel"), OUTLINE, 1.2)
     d.path(rpoly([(x1 - 20, y0 + 6), (x1 - 4, y0 + 6), (x1 - 2, y0 + 34), (x1 - 18, y0 + 34)], 3), d.grad("steel"), OUTLINE, 1.6)
