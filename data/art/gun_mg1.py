@@ -207,7 +207,7 @@ def build(root):
     ammo_box(box, bx, by, bw, bh, mouth="front")
 
     pts = belt_points([TRAY, (350, 400), (346, 560), (322, 650), (284, 688), (250, 668), (238, 620), (222, 600), (200, 598)], 4)
-    belt_round(g.belt("belt_round", BELT_SIZE, [0.5, 0.37], 1, pts))
+    belt_round(g.belt(1, pts, BELT_SIZE, [0.5, 0.37]))
 
     g.point("muzzle", (MUZZLE_X, CY))
     g.point("ejection_port", ((PORT[0] + PORT[1]) / 2, (PORT_Y[0] + PORT_Y[1]) / 2))

@@ -186,7 +186,7 @@ def build(root):
     ammo_box(box, bx, by, bw, bh, mat="steel", mouth="rear", handle=False)
 
     pts = belt_points([TRAY, (502, 380), (510, 530), (540, 620), (590, 640), (624, 600), (644, 520), (660, 498), (690, 494)], 4)
-    belt_round(g.belt("belt_round", BELT_SIZE, [0.5, 0.37], 1, pts))
+    belt_round(g.belt(1, pts, BELT_SIZE, [0.5, 0.37]))
 
     g.point("muzzle", (MUZZLE_X, CY1))
     g.point("muzzle2", (MUZZLE_X, CY2))

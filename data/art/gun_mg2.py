@@ -200,7 +200,7 @@ def build(root):
     ammo_box(box, bx, by, bw, bh, mouth="rear")
 
     pts = belt_points([TRAY, (504, 400), (516, 540), (560, 630), (630, 652), (680, 636), (712, 614), (744, 606), (770, 606)], 4)
-    belt_round(g.belt("belt_round", BELT_SIZE, [0.5, 0.37], 1, pts))
+    belt_round(g.belt(1, pts, BELT_SIZE, [0.5, 0.37]))
 
     g.point("muzzle", (MUZZLE_X, CY))
     g.point("ejection_port", ((PORT[0] + PORT[1]) / 2, (PORT_Y[0] + PORT_Y[1]) / 2))

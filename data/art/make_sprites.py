@@ -8,9 +8,13 @@ import sys
 sys.dont_write_bytecode = True  # keep the data folder free of caches
 
 import fx  # noqa: E402
+import gun_mg3  # noqa: E402
 import gun_mg4  # noqa: E402
+import gun_mg5  # noqa: E402
 import gun_mg6  # noqa: E402
 import gun_mg7  # noqa: E402
+import gun_mg8  # noqa: E402
+import gun_mg9  # noqa: E402
 import gun_mg10  # noqa: E402
 import gun_mg11  # noqa: E402
 import gun_mg1  # noqa: E402
@@ -28,6 +32,7 @@ def main(argv):
     only = set(args)
     builders = {"MG4": gun_mg4.build, "MG6": gun_mg6.build, "MG7": gun_mg7.build, "MG10": gun_mg10.build}
     builders.update({"MG1": gun_mg1.build, "MG2": gun_mg2.build, "MG11": gun_mg11.build})
+    builders.update({"MG3": gun_mg3.build, "MG5": gun_mg5.build, "MG8": gun_mg8.build, "MG9": gun_mg9.build})
     builders["fx"] = fx.build
     builders["ui"] = ui.build
     for name, fn in builders.items():

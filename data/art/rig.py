@@ -43,13 +43,13 @@ class Gun:
         self.meta[name] = {"order": order, "pivot": pivot, "motion": motion}
         return d
 
-    def belt(self, name, size, pivot, order, points):
-        """The belt: one round sprite (drawn in its own box of the given size, not cut out of the
-        design space) that the template repeats along points, a design-space polyline from the
-        round at the feed tray to the last one at the box."""
-        d = Doc()
-        self.belt_doc = (name, d, size, pivot, order, points)
-        return d
+    def belt(self, order, points, size=None, pivot=None):
+        """The belt: one round's file that the template repeats along points, a design-space
+        polyline from round 1 at the feed tray to the last round at the box mouth. With a size and
+        pivot the round is drawn in a box of its own of that size; without, it is drawn about the
+        design origin (the belt running along x) and its box and pivot are what it draws."""
+        self.belt_doc = (Doc(), size, pivot, order, points)
+        return self.belt_doc[0]
 
     def point(self, name, xy):
         self.points[name] = xy
@@ -88,12 +88,7 @@ class Gun:
                 c0, c1, c2, c3 = self.chambers[name]
                 entry["chamber"] = {"rect": [c0 - x0, y1 - c3, c2 - c0, c3 - c1]}
             parts[name] = entry
-        belt = None
-        if self.belt_doc:
-            name, d, size, pivot, order, pts = self.belt_doc
-            d.save(os.path.join(out_dir, name + ".svg"), (0, 0, size[0], size[1]))
-            belt = {"sprite": "guns/%s/%s" % (self.name, name), "size": list(size), "pivot": list(pivot), "order": order,
-                    "points": [frame(p) for p in pts]}
+        belt = self._build_belt(out_dir, frame) if self.belt_doc else None
         hits = {}
         for name, (x0, y0, x1, y1) in self.hits.items():
             c = frame(((x0 + x1) / 2, (y0 + y1) / 2))
@@ -116,3 +111,15 @@ class Gun:
         with open(os.path.join(out_dir, "rig.json"), "w") as fh:
             fh.write(text + "\n")
         return rig
+
+    def _build_belt(self, out_dir, frame):
+        d, size, pivot, order, pts = self.belt_doc
+        if size is None:
+            x0, y0, x1, y1 = box = d.box()
+            size = [x1 - x0, y1 - y0]
+            pivot = [round(-x0 / (x1 - x0), 4), round(y1 / (y1 - y0), 4)]
+        else:
+            box = (0, 0, size[0], size[1])
+        d.save(os.path.join(out_dir, "belt_round.svg"), box)
+        return {"sprite": "guns/%s/belt_round" % self.name, "size": list(size), "pivot": list(pivot), "order": order,
+                "points": [frame(p) for p in pts]}
