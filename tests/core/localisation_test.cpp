@@ -42,6 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"last_entry_needs_a_line_after_it", "msgid \"A\"\nmsgstr \"a\"\n\nmsgid \"K\"\nmsgstr \"T\"\n",
                   {{"A", "a"}}},
         ParseCase{"no_final_line_break", "msgid \"K\"\nmsgstr \"T\"", {}},
+        // Editors on some systems save with a UTF-8 byte-order mark; the first entry still counts.
+        ParseCase{"byte_order_mark", "\xEF\xBB\xBFmsgid \"K\"\r\nmsgstr \"T\"\r\n\r\n", {{"K", "T"}}},
         ParseCase{"crlf_lines", "msgid \"K\"\r\nmsgstr \"T\"\r\n\r\n", {{"K", "T"}}},
         ParseCase{"cr_lines", "msgid \"K\"\rmsgstr \"T\"\r\r", {{"K", "T"}}},
         ParseCase{"empty_text_is_stored_empty", "msgid \"K\"\nmsgstr \"\"\n\n", {{"K", ""}}},
