@@ -84,11 +84,15 @@ bool TextManager::LoadLanguage(engine::World& world, const std::optional<std::st
   }
   textTable = parse(*text, resource);
 
-  // Every text on screen is looked up again: re-activating its object re-runs tx_LOC.
+  // Every text on screen is looked up again: re-activating the label's parent re-runs tx_LOC
+  // together with whatever its panel builds on activation. A parent holding several labels is
+  // shown again once; a label at the top of the tree is shown again itself.
   std::vector<engine::ObjRef> shown;
   std::set<engine::GameObject*> seen;
-  for (tx_LOC* t : world.all_of<tx_LOC>())
-    if (seen.insert(&t->object()).second) shown.emplace_back(&t->object());
+  for (tx_LOC* t : world.all_of<tx_LOC>()) {
+    engine::GameObject* target = t->object().parent() ? t->object().parent() : &t->object();
+    if (seen.insert(target).second) shown.emplace_back(target);
+  }
   for (auto& ref : shown) {
     engine::GameObject* o = ref.get();
     if (!o || !o->active()) continue;  // an earlier re-activation may have changed it

@@ -145,6 +145,33 @@ TEST_F(Localisation, LoadingShowsEveryActiveLabelAgain) {
   EXPECT_EQ(hidden->text, "Hello") << "a label shown later looks its text up then";
 }
 
+// Counts the activations of the object it sits on.
+class activation_count : public engine::Behaviour {
+ public:
+  int activations = 0;
+  void on_activate() override { ++activations; }
+};
+
+TEST_F(Localisation, LoadingShowsTheLabelsParentAgainOncePerParent) {
+  engine::GameObject* panel = world->create("panel");
+  auto* count = panel->add<activation_count>();
+  engine::UiText* title = localised_label("title", "hello");
+  engine::UiText* footer = localised_label("footer", "bye");
+  title->object().set_parent(panel);
+  footer->object().set_parent(panel);
+  auto* own = title->object().add<activation_count>();
+  engine::UiText* loose = localised_label("loose", "hello");  // no parent: it is shown again itself
+  count->activations = own->activations = 0;
+
+  TextManager::LoadLanguage(*world, std::string("local_en"));
+  EXPECT_EQ(count->activations, 1) << "the parent of the two labels is shown again once";
+  EXPECT_EQ(own->activations, 1) << "the label goes with its parent";
+  EXPECT_EQ(title->text, "Hello");
+  EXPECT_EQ(footer->text, "Goodbye");
+  EXPECT_EQ(loose->text, "Hello");
+  EXPECT_TRUE(panel->active());
+}
+
 TEST_F(Localisation, SetLanguageFallsBackToEnglish) {
   engine::GameObject* o = world->create("lang");
   auto* tm = o->add<TextManager>();
