@@ -80,6 +80,8 @@ class swipeHoriz : public engine::Behaviour {
   void on_frame() override;
   void on_press() override;
   void on_release() override;
+  // A move was made and `done` has not followed it yet.
+  bool settling() const { return sequence_running("DoneTrue") || sequence_running("DoneFalse"); }
 
  private:
   enum class Move { to_auto, to_safe, refuse, nothing };
