@@ -70,6 +70,7 @@ bool App::start() {
     return false;
   }
   world_->set_screen_size(window_->size());
+  world_->set_screen_dpi(window_->dpi());
   return true;
 }
 
