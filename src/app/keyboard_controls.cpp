@@ -65,7 +65,8 @@ void KeyboardControls::update(engine::World& world) {
   if (in.key_down("m")) waiting_.push_back(Part::magazine);
   if (in.key_down("l")) waiting_.push_back(Part::selector_down);
   if (in.key_down("k")) waiting_.push_back(Part::selector_up);
-  if (steps_.empty() && !waiting_.empty() && !lever_settling(world)) {
+  bool selector_next = !waiting_.empty() && (waiting_.front() == Part::selector_down || waiting_.front() == Part::selector_up);
+  if (steps_.empty() && !waiting_.empty() && !(selector_next && lever_settling(world))) {
     Part next = waiting_.front();
     waiting_.pop_front();
     start(world, next);
