@@ -81,6 +81,7 @@ bool App::start() {
   }
   if (!scene_opened) return false;
   world_->set_screen_size(window_->size());
+  world_->set_screen_dpi(window_->dpi());
   return true;
 }
 

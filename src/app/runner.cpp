@@ -137,7 +137,8 @@ bool ScriptRunner::check(const Line& l, std::string& why) const {
     if (kind == "int" ? !to_int(v, i) : kind == "float" ? !to_float(v, f) : kind != "string")
       return why = "set takes KEY int|float|string VALUE", false;
   }
-  if (c == "key" && args == 2 && (!to_int(l.words[2], i) || i < 1)) return why = "key takes KEY [N]", false;
+  if (c == "key" && args == 2 && l.words[2] != "down" && l.words[2] != "up" && (!to_int(l.words[2], i) || i < 1))
+    return why = "key takes KEY [N|down|up]", false;
   return true;
 }
 
@@ -240,10 +241,15 @@ bool ScriptRunner::execute(const Line& l) {
     pointer_frames(pointer_, pointer_, 1, false);
   } else if (c == "key") {
     n = 1;
-    if (w.size() == 3) to_int(w[2], n);
+    bool hold = w.size() == 3 && (w[2] == "down" || w[2] == "up");
+    if (w.size() == 3 && !hold) to_int(w[2], n);
     if (w[1] == "back" || w[1] == "escape") {
       in.press_back();
       frames(n);
+    } else if (hold) {
+      // The key stays as set while later commands run, so other keys can be pressed meanwhile.
+      in.set_key(w[1], w[2] == "down");
+      frames(1);
     } else {
       in.set_key(w[1], true);
       frames(n);

@@ -129,6 +129,9 @@ class World {
   // Screen size in pixels; a change updates every camera's aspect.
   glm::ivec2 screen_size() const { return screen_; }
   void set_screen_size(glm::ivec2 size);
+  // Pixels per inch of the screen (96 until the platform says otherwise).
+  float screen_dpi() const { return screen_dpi_; }
+  void set_screen_dpi(float dpi) { if (dpi > 0.0f) screen_dpi_ = dpi; }
   // The main camera: the active camera tagged "MainCamera", else the first active camera.
   Camera* main_camera() const;
   // UI scale: screen pixels per reference pixel (the interface is laid out for 1280x720).
@@ -187,6 +190,7 @@ class World {
   Services services_;
   std::unique_ptr<Impl> impl_;  // owned defaults for services, scene loads
   glm::ivec2 screen_{1280, 720};
+  float screen_dpi_ = 96.0f;
   std::string scene_name_;
 
   std::vector<Slot> slots_;

@@ -12,6 +12,7 @@
 #include "engine/store.h"
 #include "engine/ui.h"
 #include "flow/start_init.h"
+#include "gunscene/gun_name_layout.h"
 #include "handling/btn_Zoom.h"
 #include "view/mirror.h"
 
@@ -21,6 +22,8 @@ constexpr const char* kClone = "(Clone)";
 constexpr const char* kButtonPrefix = "btn_gun_meny_";
 constexpr const char* kIconPrefix = "scene_gun/Menu_Guns/0";
 constexpr const char* kHiddenIcon = "scene_gun/Menu_Guns/xx";
+// The buttons beside the tool panel on the top row, left of the gun's name.
+constexpr const char* kTopButtons[] = {"btn_back", "btn_media", "btn_settings"};
 
 // The tool script's entry points, in the order the set-up calls them.
 constexpr const char* kToolEntryPoints[] = {"FIRE",    "RELOAD",   "LOCK",        "CLIP",       "AttGrenade",
@@ -157,7 +160,8 @@ void main_init::layout_tool_buttons(int w) {
     engine::log_error("main_init: no active object \"panel_gun_menu\"; the tool buttons stay as they are");
     return;
   }
-  if (engine::GameObject* name = panel_gun_meny->find_child("txt_gun_name"))
+  engine::GameObject* name = panel_gun_meny->find_child("txt_gun_name");
+  if (name)
     if (auto* t = name->get<engine::UiText>()) t->text = oruzja_podaci[size_t(w)][0];
   float y = -100.0f;
   for (int k = 1; k <= weapon_tables::kToolButtons; ++k) {
@@ -174,6 +178,31 @@ void main_init::layout_tool_buttons(int w) {
     if (auto* rect = btn->get<engine::UiRect>()) rect->anchored_position.y = y;
     y -= 50.0f;
   }
+  if (name) place_name(*name);
+}
+
+// Keeps the name clear of the buttons at the top left and of the tool column on narrow screens.
+void main_init::place_name(engine::GameObject& label) {
+  auto* rect = label.get<engine::UiRect>();
+  auto* text = label.get<engine::UiText>();
+  if (!rect || !text) return;
+  if (!name_design_) name_design_ = NameDesign{rect->anchored_position, rect->size, text->font_size};
+  rect->anchored_position = name_design_->anchored_position;
+  rect->size = name_design_->size;
+  text->font_size = name_design_->font_size;
+
+  float k = world().ui_scale();
+  std::vector<gunscene::Box> top, tools;
+  if (engine::GameObject* side = panel_gun_meny->parent())
+    for (const char* n : kTopButtons)
+      if (engine::GameObject* b = side->find_child(n); b && b->active())
+        if (auto* r = b->get<engine::UiRect>()) top.push_back(gunscene::screen_box(*r));
+  for (int i = 1; i <= weapon_tables::kToolButtons; ++i)
+    if (engine::GameObject* b = panel_gun_meny->find_child(kButtonPrefix + std::to_string(i)); b && b->active())
+      if (auto* r = b->get<engine::UiRect>()) tools.push_back(gunscene::screen_box(*r));
+  gunscene::NameDesign design{gunscene::screen_box(*rect), text->font_size * k};
+  auto place = gunscene::place_gun_name(text->text, design, float(world().screen_size().x), k, top, tools);
+  gunscene::apply(place, *rect, *text, k);
 }
 
 engine::Sequence main_init::SetButtons() {

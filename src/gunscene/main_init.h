@@ -3,6 +3,7 @@
 // weapon under "MasterParent", fits it to the screen's shape, names it in the tool panel, lays out
 // the tool buttons and applies the control toggles and the speed setting. It also owns the way
 // back to the menu and the advert asked for after long firing.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,9 +69,17 @@ class main_init : public engine::Behaviour, public shared::main_init {
   engine::GameObject* spawn_weapon(int w);
   void fit_to_screen(engine::GameObject* gun);
   void layout_tool_buttons(int w);
+  void place_name(engine::GameObject& label);
   void create_sound_sources();
   void apply_backdrop();
   void apply_sounds();
   void destroy_clones();
   void destroy_gun();
+
+  // The name label as the scene set it, so every opening lays it out afresh.
+  struct NameDesign {
+    glm::vec2 anchored_position, size;
+    float font_size;
+  };
+  std::optional<NameDesign> name_design_;
 };

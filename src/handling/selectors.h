@@ -17,8 +17,12 @@
 // The direction of a swipe, judged on its unit vector with strict +-0.5 bounds, so a diagonal
 // at exactly 60 degrees and a tap (zero vector) match nothing.
 enum class SwipeDir { none, up, down, right, left };
-// The swipe from one pointer position to another, normalized (a zero vector stays zero).
-glm::vec2 swipe_vector(glm::vec2 from, glm::vec2 to);
+// The shortest travel that counts as a swipe: 3 mm on a screen of `dpi` pixels per inch (an
+// unknown density, 0 or less, counts as a desktop screen's 96), so a finger's jitter is a tap.
+float least_swipe_pixels(float dpi);
+// The swipe from one pointer position to another, normalized; a travel shorter than `least`
+// pixels gives the zero vector, as a tap does.
+glm::vec2 swipe_vector(glm::vec2 from, glm::vec2 to, float least = 0.0f);
 bool swipe_is(glm::vec2 unit, SwipeDir dir);
 
 class lock_script : public engine::Behaviour, public shared::lock_script {
@@ -68,6 +72,8 @@ class swipeHoriz : public engine::Behaviour, public shared::swipeHoriz {
   void on_frame() override;
   void on_press() override;
   void on_release() override;
+  // A move was made and `done` has not followed it yet.
+  bool settling() const { return sequence_running("DoneTrue") || sequence_running("DoneFalse"); }
 
  private:
   enum class Move { to_auto, to_safe, refuse, nothing };

@@ -115,6 +115,17 @@ glm::ivec2 Window::size() const {
   return {w, h};
 }
 
+float Window::dpi() const {
+  if (!window_ || headless_) return 0.0f;
+  float ddpi = 0.0f;
+  int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0 || SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) != 0 || ddpi <= 0.0f) return 0.0f;
+  // High-DPI: the display counts window points, the game drawable pixels.
+  int ww = 1, wh = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  return ddpi * float(size().x) / float(std::max(ww, 1));
+}
+
 void Window::present() {
   if (!renderer_) return;
   SDL_RenderPresent(renderer_);

@@ -42,6 +42,7 @@ class Window {
   bool is_open() const { return window_ != nullptr; }
   bool headless() const { return headless_; }
   glm::ivec2 size() const;                     // drawable size in pixels
+  float dpi() const;                           // drawable pixels per inch; 0 when unknown (headless)
   const std::string& backend() const { return backend_; }  // "opengl", "opengles2" or "software"
   const std::string& gpu() const { return gpu_; }          // the GL renderer string, when there is one
   long presents() const { return presents_; }  // frames shown so far
