@@ -1,4 +1,4 @@
-"""Writes every sprite under data/sprites/ and each gun's rig.json. Run: python3 make_sprites.py
+"""Writes every sprite under data/sprites/, each gun's rig.json and the chooser's pictures. Run: python3 make_sprites.py
 
 `--out DIR` writes them under DIR instead, so a test can compare them with the committed ones."""
 
@@ -7,6 +7,7 @@ import sys
 
 sys.dont_write_bytecode = True  # keep the data folder free of caches
 
+import chooser  # noqa: E402
 import fx  # noqa: E402
 import gun_mg4  # noqa: E402
 import gun_mg6  # noqa: E402
@@ -24,11 +25,15 @@ def main(argv):
         root, args = args[1], args[2:]
     only = set(args)
     builders = {"MG4": gun_mg4.build, "MG6": gun_mg6.build, "MG7": gun_mg7.build, "MG10": gun_mg10.build}
+    guns = set(builders)
     builders["fx"] = fx.build
     builders["ui"] = ui.build
     for name, fn in builders.items():
         if not only or name in only:
             fn(root)
+    # the chooser's pictures are made from the guns' files, so they follow any gun that changed
+    if not only or "chooser" in only or only & guns:
+        chooser.build(root)
     return 0
 
 
