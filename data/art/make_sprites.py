@@ -9,6 +9,7 @@ sys.dont_write_bytecode = True  # keep the data folder free of caches
 
 import chooser  # noqa: E402
 import fx  # noqa: E402
+import gun_m60  # noqa: E402
 import gun_mg4  # noqa: E402
 import gun_mg6  # noqa: E402
 import gun_mg7  # noqa: E402
@@ -24,7 +25,7 @@ def main(argv):
     if args[:1] == ["--out"] and len(args) >= 2:
         root, args = args[1], args[2:]
     only = set(args)
-    builders = {"MG4": gun_mg4.build, "MG6": gun_mg6.build, "MG7": gun_mg7.build, "MG10": gun_mg10.build}
+    builders = {"M60": gun_m60.build, "MG4": gun_mg4.build, "MG6": gun_mg6.build, "MG7": gun_mg7.build, "MG10": gun_mg10.build}
     guns = set(builders)
     builders["fx"] = fx.build
     builders["ui"] = ui.build
