@@ -39,6 +39,26 @@ class Sprite:
         defs = _DEFS.search(text)
         self.defs = defs.group(1) if defs else ""
         self.body = body.group(1)
+        self.prefix = prefix
+
+    def shaded(self, k, prefix):
+        """The same sprite with every colour scaled by k, as a sprite renderer's tint draws it."""
+        out = Sprite.__new__(Sprite)
+        out.size, out.prefix = self.size, prefix
+
+        def tint(m):
+            h = m.group(1)
+            if len(h) == 3:
+                h = "".join(c * 2 for c in h)
+            return "#" + "".join("%02x" % round(int(h[i:i + 2], 16) * k) for i in (0, 2, 4))
+
+        def redo(text):
+            text = re.sub(r"#%s_(g\d+)" % self.prefix, lambda m: "#%s_%s" % (prefix, m.group(1)), text)
+            text = re.sub(r'id="%s_(g\d+)"' % self.prefix, lambda m: 'id="%s_%s"' % (prefix, m.group(1)), text)
+            return re.sub(r'(?<=")#([0-9a-fA-F]{6}|[0-9a-fA-F]{3})(?=")', tint, text)
+
+        out.defs, out.body = redo(self.defs), redo(self.body)
+        return out
 
 
 def placed(sprite, pos, pivot, angle=0.0):
@@ -61,15 +81,17 @@ def placed(sprite, pos, pivot, angle=0.0):
 
 def cluster_copies(part):
     """A rotary cluster's barrels at rest: one copy per barrel on the ellipse round the axis, the
-    far ones first so the near ones draw over them."""
+    nearest at the part's order and each farther one order_step lower, each darkened toward
+    far_shade as it goes round the back."""
     cl = part["cluster"]
-    copies = []
+    barrels = []
     for i in range(cl["count"]):
-        t = 2 * math.pi * i / cl["count"] + math.radians(cl.get("rest_angle", 0.0))
-        depth = math.sin(t)
-        pos = [part["pos"][0], part["pos"][1] + cl["half_height"] * math.cos(t)]
-        copies.append((part["order"] - 1 + depth * 0.5, pos))
-    return copies
+        t = math.radians(cl["rest_angle"] + 360.0 * i / cl["count"])
+        barrels.append((math.sin(t), [part["pos"][0], part["pos"][1] + cl["half_height"] * math.cos(t)]))
+    barrels.sort(key=lambda b: b[0])
+    far, step, last = cl.get("far_shade", 1.0), cl.get("order_step", 1), len(barrels) - 1
+    return [(part["order"] - step * (last - rank), pos, 1 - (1 - far) * (1 - depth) / 2)
+            for rank, (depth, pos) in enumerate(barrels)]
 
 
 def belt_copies(belt, n=BELT_ROUNDS):
@@ -101,8 +123,9 @@ def compose(rig, sprites_root):
     for name, part in rig["parts"].items():
         sp = load(part["sprite"], name)
         if "cluster" in part:
-            for order, pos in cluster_copies(part):
-                pieces.append((order, placed(sp, pos, part["pivot"]), sp))
+            for k, (order, pos, shade) in enumerate(cluster_copies(part)):
+                copy = sp.shaded(shade, "%s%d" % (name, k))
+                pieces.append((order, placed(copy, pos, part["pivot"]), copy))
         else:
             pieces.append((part["order"], placed(sp, part["pos"], part["pivot"]), sp))
     belt = rig.get("belt")

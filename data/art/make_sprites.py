@@ -14,6 +14,7 @@ import gun_mg4  # noqa: E402
 import gun_mg6  # noqa: E402
 import gun_mg7  # noqa: E402
 import gun_mg10  # noqa: E402
+import gun_volcano  # noqa: E402
 import ui  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "sprites")
@@ -25,7 +26,8 @@ def main(argv):
     if args[:1] == ["--out"] and len(args) >= 2:
         root, args = args[1], args[2:]
     only = set(args)
-    builders = {"M60": gun_m60.build, "MG4": gun_mg4.build, "MG6": gun_mg6.build, "MG7": gun_mg7.build, "MG10": gun_mg10.build}
+    builders = {"M60": gun_m60.build, "MG4": gun_mg4.build, "MG6": gun_mg6.build, "MG7": gun_mg7.build, "MG10": gun_mg10.build,
+                "Volcano": gun_volcano.build}
     guns = set(builders)
     builders["fx"] = fx.build
     builders["ui"] = ui.build
