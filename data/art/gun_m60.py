@@ -1,7 +1,7 @@
 """M60: 7.62x51 general-purpose gun, gas operated from an open bolt, full auto only. Parkerised
 receiver with the hinged feed cover on top, the 100-round box hung under the left side with the
 belt climbing out of it into the feed tray, quick-change barrel with its carrying handle, ribbed
-forearm, bipod folded under the gas cylinder, and a fibreglass butt that folds under the gun."""
+forearm, bipod folded under the gas cylinder, and a straight fibreglass butt that folds under."""
 
 from parts_common import barrel, round_side, strip
 from rig import Gun
@@ -15,7 +15,7 @@ TRIG = (500, BOT)
 HANDLE_REST = (712, 292)   # the handle's knob at the front of its slot
 HANDLE_TRAVEL = 150.0
 BOX = (584, 376, 764, 516)  # belt box, left top right bottom
-HINGE = (336, 296)         # the butt's hinge at the receiver's lower rear
+HINGE = (336, 292)         # the butt's hinge at the receiver's lower rear
 MUZZLE_X = 1366
 BOLT_TRAVEL = 96
 ROUND = (86, 14)           # a 7.62x51 round at this gun's scale: length, diameter
@@ -225,23 +225,23 @@ def belt_box(d):
 
 
 def folding_butt(d):
-    """The butt, drawn open: fibreglass stock with its shoulder rest, on a hinge under the buffer."""
+    """The butt, drawn open: a straight-line fibreglass stock on a hinge under the buffer, kept
+    above the hinge's line so that folded it lies under the gun rather than across the receiver."""
     hx, hy = HINGE
-    pts = [(X0 - 8, TOP + 6, 4), (220, TOP + 12, 40), (44, TOP + 18, 8), (30, TOP + 24, 4), (30, TOP + 168, 4),
-           (44, TOP + 176, 8), (150, TOP + 148, 40), (260, BOT + 4, 30), (X0 - 8, BOT - 8, 4)]
+    pts = [(X0 - 8, TOP + 6, 4), (220, TOP + 10, 40), (44, TOP + 12, 8), (30, TOP + 18, 4), (30, hy + 2, 4),
+           (44, hy + 4, 8), (150, hy + 2, 30), (X0 - 8, hy - 2, 4)]
     d.path(rpoly(pts), d.grad("blk"), OUTLINE, 2.2)
-    d.hl([(X0 - 14, TOP + 9), (220, TOP + 15), (50, TOP + 21)], 2.2, 0.35)
-    d.shade([(250, BOT - 6), (150, TOP + 142), (50, TOP + 168)], 1.8, 0.5)
+    d.hl([(X0 - 14, TOP + 9), (220, TOP + 13), (50, TOP + 15)], 2.2, 0.35)
+    d.shade([(X0 - 14, hy - 6), (150, hy - 3), (50, hy - 1)], 1.8, 0.5)
     # the moulding's recess where the cheek rests, the buttplate and the folding shoulder rest
-    d.path(rpoly([(300, TOP + 22), (120, TOP + 34), (110, TOP + 80), (260, TOP + 70)], 20), None, "#050506", 1.6, 0.45)
-    d.path(rpoly([(16, TOP + 18), (32, TOP + 20), (32, TOP + 176), (16, TOP + 180)], 4), d.grad("rubber_h"), OUTLINE, 2)
-    for i in range(8):
-        d.line(19, TOP + 34 + i * 18, 29, TOP + 36 + i * 18, "#050505", 1.6, 0.6)
-    d.path(rpoly([(34, TOP + 118), (60, TOP + 116), (60, TOP + 128), (34, TOP + 130)], 3), d.grad("steel_d"), OUTLINE, 1.6)
-    d.pin(54, TOP + 122, 2.6)
+    d.path(rpoly([(300, TOP + 20), (110, TOP + 28), (104, TOP + 60), (290, TOP + 56)], 16), None, "#050506", 1.6, 0.45)
+    d.path(rpoly([(16, TOP + 12), (32, TOP + 14), (32, hy + 6), (16, hy + 10)], 4), d.grad("rubber_h"), OUTLINE, 2)
+    for i in range(5):
+        d.line(19, TOP + 26 + i * 16, 29, TOP + 28 + i * 16, "#050505", 1.6, 0.6)
+    d.path(rpoly([(34, TOP + 62), (60, TOP + 60), (60, TOP + 72), (34, TOP + 74)], 3), d.grad("steel_d"), OUTLINE, 1.6)
+    d.pin(54, TOP + 66, 2.6)
     # sling swivel and the hinge knuckle with its latch
-    d.path(rpoly([(170, TOP + 134), (192, TOP + 130), (196, TOP + 152), (174, TOP + 156)], 6), None, "#15170b", 3, 0.8)
-    d.pin(182, TOP + 130, 3)
+    d.pin(180, hy - 10, 3)
     d.circle(hx, hy, 11, d.grad("steel_l"), OUTLINE, 1.8)
     d.pin(hx, hy, 3.6)
     d.path(rpoly([(X0 - 26, TOP + 10), (X0 - 8, TOP + 10), (X0 - 8, TOP + 28), (X0 - 26, TOP + 28)], 3), d.grad("steel_l"), OUTLINE, 1.6)
@@ -279,5 +279,5 @@ def build(root):
     g.hit("trigger", TRIG[0] - 140, BOT - 4, TRIG[0] + 72, BOT + 160)
     g.hit("handle", HANDLE_REST[0] - 30, HANDLE_REST[1] - 26, HANDLE_REST[0] + 44, HANDLE_REST[1] + 26)
     g.hit("belt_box", BOX[0] - 6, BOX[1] - 12, BOX[2] + 6, BOX[3] + 6)
-    g.hit("stock", 16, TOP + 6, X0 - 14, BOT + 10)
+    g.hit("stock", 16, TOP + 6, X0 - 14, HINGE[1] + 10)
     return g.build(root)
