@@ -20,6 +20,8 @@
 #include "engine/platform/renderer.h"
 #include "engine/platform/window.h"
 #include "engine/store.h"
+#include "engine/web.h"
+#include "promo/banner_server.h"
 
 namespace app {
 namespace {
@@ -46,9 +48,18 @@ bool App::start() {
   store_ = std::make_unique<engine::SettingsStore>(opt_.data_dir / "settings.sqlite3");
   audio_ = opt_.headless ? engine::AudioDevice::make_null() : engine::AudioDevice::make_openal();
 
+  web_ = std::make_unique<engine::Web>(opt_.data_dir);
+  if (opt_.headless)  // a test run never starts a browser
+    web_->set_opener([](const std::string& url) {
+      engine::log_info("open " + url + " (headless: not opened)");
+      return true;
+    });
+  promo::BannerServer::flag_url = opt_.banner_url;
+
   engine::Services services;
   services.store = store_.get();
   services.audio = audio_.get();
+  services.web = web_.get();
   world_ = std::make_unique<engine::World>(std::vector<std::filesystem::path>{exe_dir() / "assets"}, services);
   host_ = std::make_unique<DesktopHost>(*world_, opt_.device);
   world_->set_host(host_.get());
