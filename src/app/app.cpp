@@ -166,6 +166,9 @@ void App::print_bench() const {
   std::vector<double> whole(update_us_.size());
   for (size_t i = 0; i < whole.size(); ++i) whole[i] = update_us_[i] + draw_us_[i];
   stats(whole, "whole frame");
+  // The budget counts frames after the first drawn one, which also sets the scene up.
+  if (whole.size() > 1)
+    std::printf("bench: worst whole frame after the first %.2f us\n", *std::max_element(whole.begin() + 1, whole.end()));
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);
   std::printf("bench: process start to first drawn frame %.1f ms\n", first_frame_ms_);

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -219,7 +220,7 @@ void Web::submit(WebRequestPtr request, std::function<void(WebRequest&)> job) {
     request->finished_.store(true, std::memory_order_release);
   });
   // Threads start on first use, so a World that never asks for the web costs nothing.
-  if (w.threads.size() < kWorkerCount && w.jobs.size() > 0) w.threads.emplace_back([&w] { w.run(); });
+  if (w.threads.size() < kWorkerCount) w.threads.emplace_back([&w] { w.run(); });
   w.wake.notify_one();
 }
 
@@ -237,10 +238,10 @@ WebRequestPtr Web::get(std::string url, WebBody body) {
     else
       r.error_ = "only http, https and file: addresses are fetched";
     if (!r.error_.empty()) return;
-    if (body == WebBody::text)
-      r.text_ = std::move(bytes);
-    else
+    if (body == WebBody::picture)
       r.error_ = decode_png(bytes, lim.picture_side, r.picture_);
+    else
+      r.text_ = std::move(bytes);
   });
   return req;
 }
