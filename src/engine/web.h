@@ -25,7 +25,9 @@
 
 namespace engine {
 
-enum class WebBody { text, picture };
+// text: a small body kept as it came; bytes: a body up to the picture cap, raw; picture: a PNG
+// decoded into a Picture.
+enum class WebBody { text, bytes, picture };
 
 struct WebLimits {
   long connect_timeout_ms = 10000;
