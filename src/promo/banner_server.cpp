@@ -1,5 +1,6 @@
 #include "promo/banner_server.h"
 
+#include <cctype>
 #include <charconv>
 
 #include "core/settings_keys.h"
