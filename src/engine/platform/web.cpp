@@ -190,12 +190,13 @@ struct Web::Workers {
       {
         std::unique_lock lock(mutex);
         wake.wait(lock, [this] { return stopping || !jobs.empty(); });
-        if (stopping) return;
+        if (stopping) break;
         job = std::move(jobs.front());
         jobs.pop_front();
       }
       job();
     }
+    SDL_TLSCleanup();  // the decoder's error texts live in SDL's per-thread storage
   }
 };
 
