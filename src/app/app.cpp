@@ -22,6 +22,8 @@
 #include "engine/platform/stop_signals.h"
 #include "engine/platform/window.h"
 #include "engine/store.h"
+#include "engine/web.h"
+#include "promo/banner_server.h"
 
 namespace app {
 namespace {
@@ -55,9 +57,18 @@ bool App::start() {
   store_ = std::make_unique<engine::SettingsStore>(opt_.data_dir / "settings.sqlite3");
   audio_ = opt_.headless ? engine::AudioDevice::make_null() : engine::AudioDevice::make_openal();
 
+  web_ = std::make_unique<engine::Web>(opt_.data_dir);
+  if (opt_.headless)  // a test run never starts a browser
+    web_->set_opener([](const std::string& url) {
+      engine::log_info("open " + url + " (headless: not opened)");
+      return true;
+    });
+  promo::BannerServer::flag_url = opt_.banner_url;
+
   engine::Services services;
   services.store = store_.get();
   services.audio = audio_.get();
+  services.web = web_.get();
   world_ = std::make_unique<engine::World>(std::vector<std::filesystem::path>{exe_dir() / "assets"}, services);
   host_ = std::make_unique<DesktopHost>(*world_, opt_.device);
   world_->set_host(host_.get());
@@ -175,6 +186,9 @@ void App::print_bench() const {
   std::vector<double> whole(update_us_.size());
   for (size_t i = 0; i < whole.size(); ++i) whole[i] = update_us_[i] + draw_us_[i] + present_us_[i];
   stats(whole, "whole frame");
+  // The budget counts frames after the first drawn one, which also sets the scene up.
+  if (whole.size() > 1)
+    std::printf("bench: worst whole frame after the first %.2f us\n", *std::max_element(whole.begin() + 1, whole.end()));
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);
   std::printf("bench: process start to first drawn frame %.1f ms\n", first_frame_ms_);

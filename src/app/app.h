@@ -11,6 +11,7 @@
 namespace engine {
 class SettingsStore;
 class AudioDevice;
+class Web;
 namespace platform {
 class Window;
 class Renderer;
@@ -40,6 +41,7 @@ class App {
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   std::unique_ptr<engine::SettingsStore> store_;
   std::unique_ptr<engine::AudioDevice> audio_;
+  std::unique_ptr<engine::Web> web_;
   std::unique_ptr<engine::World> world_;
   std::unique_ptr<DesktopHost> host_;
   std::unique_ptr<engine::platform::Window> window_;

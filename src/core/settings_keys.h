@@ -72,6 +72,8 @@ inline constexpr KeyNoDefault<int> audSrcOn{"audSrcOn"};                     // 
 inline constexpr Key<int> Last{"Last", 0};
 inline constexpr Key<std::string_view> Links{"Links", ""};
 inline constexpr Key<int> maxNu{"maxNu", 0};
+// A banner server folder address that replaces the scenes' own; "" keeps theirs.
+inline constexpr Key<std::string_view> bannerUrl{"bannerUrl", ""};
 
 // ---- the twenty control toggles (element i of "checkKontrole") -------------------------------
 enum class Toggle : std::size_t {
