@@ -10,6 +10,7 @@
 #include "firing/trigger_script.h"
 #include "firing/trigger_vul.h"
 #include "gunscene/main_init.h"
+#include "handling/btn_Zoom.h"
 #include "handling/clip_scripts.h"
 #include "handling/gizmo.h"
 #include "handling/gunstock.h"
@@ -70,6 +71,7 @@ void reset_shared_state() {
   vulcan_cyl::rotateFloat = 0.0f;
   vulcan_cyl::angle = 0.0f;
   gunstock::drska = false;
+  btn_Zoom::zoom_ratio = 0;
   lock_script::lock_locked = true;
   lock_script::lock_auto = false;
   kalasLock::locked = true;
