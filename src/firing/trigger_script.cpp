@@ -40,6 +40,13 @@ void cross_fade_from(engine::AnimationPlayer* anim, std::string_view clip, float
   anim->cross_fade(clip);
 }
 
+void play_from(engine::AnimationPlayer* anim, std::string_view clip, float t, float speed) {
+  if (!anim) return;
+  anim->set_normalized_time(clip, t);
+  anim->set_speed(clip, speed);
+  anim->play(clip);
+}
+
 void shot_feedback(engine::World& world) {
   try {
     _initScript_globalVar::a_PucajnEfekti(world);

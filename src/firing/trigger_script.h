@@ -53,6 +53,8 @@ class GuardScope {
 
 // Plays a clip forward from its start at `speed`, or backward from its end when speed < 0.
 void cross_fade_from(engine::AnimationPlayer* anim, std::string_view clip, float speed);
+// Sets a clip to normalized time `t` at `speed` and plays it at once (no cross-fade).
+void play_from(engine::AnimationPlayer* anim, std::string_view clip, float t, float speed);
 // The per-shot feedback (lifetime count, vibration, torch) through the gun's own world; its
 // failures never stop a shot.
 void shot_feedback(engine::World& world);

@@ -40,6 +40,7 @@ struct trigger_script_vul {
 struct vulcan_cyl {
   static inline int pozicija = 0;          // barrel step counter: each step turns to the next barrel
   static inline float rotateFloat = 0.0f;  // per-frame blend factor of that turn
+  static inline float angle = 0.0f;        // the cluster's turn as drawn this frame, 0 to 360 degrees
 };
 
 // ---- feeds ----------------------------------------------------------------------------------

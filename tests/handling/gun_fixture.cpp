@@ -6,11 +6,14 @@
 #include "firing/counters.h"
 #include "firing/gatlingtrigger.h"
 #include "firing/mguntrigger.h"
+#include "firing/trigger_m60.h"
 #include "firing/trigger_script.h"
 #include "firing/trigger_vul.h"
 #include "gunscene/main_init.h"
+#include "handling/btn_Zoom.h"
 #include "handling/clip_scripts.h"
 #include "handling/gizmo.h"
+#include "handling/gunstock.h"
 #include "handling/reload_script.h"
 #include "handling/selectors.h"
 #include "view/drag.h"
@@ -61,9 +64,14 @@ void reset_shared_state() {
   mguntrigger::P = 0;
   gatlingtrigger::pressed = false;
   gatlingtrigger::P = 0;
+  trigger_script_m60::pressed = false;
+  trigger_script_vul::pressed = false;
   trigger_script_vul::P = 0;
   vulcan_cyl::pozicija = 0;
   vulcan_cyl::rotateFloat = 0.0f;
+  vulcan_cyl::angle = 0.0f;
+  gunstock::drska = false;
+  btn_Zoom::zoom_ratio = 0;
   lock_script::lock_locked = true;
   lock_script::lock_auto = false;
   kalasLock::locked = true;

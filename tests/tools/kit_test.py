@@ -38,7 +38,7 @@ counter bulletsNo
 """
 
 FIELDS = {"mguntrigger": ["fireRate", "GunShot"], "gizmo": ["Bull_Fall", "XlockMin", "XlockMax", "metakCev"],
-          "clip_script": ["clip_in"], "swipeHoriz": ["on", "off"], "kalasLock": ["on", "off"], "bulletsNo": ["brojMetkova"]}
+          "clip_script": ["clip_in"], "gunstock": ["cock", "m203"], "swipeHoriz": ["on", "off"], "kalasLock": ["on", "off"], "bulletsNo": ["brojMetkova"]}
 
 
 def rig():
@@ -137,13 +137,14 @@ class KitBuilds(unittest.TestCase):
 
     def test_a_three_position_lever_gets_its_states(self):
         r = json.load(open(os.path.join(SOURCE, "data", "sprites", "guns", "MG7", "rig.json"), encoding="utf-8"))
-        g, t = build(BASE.replace("MG4", "MG7").replace("swipeHoriz", "kalasLock") + "stock\n  hit [0.8, 0.8] [0, 0]\n", r)
+        g, t = build(BASE.replace("MG4", "MG7").replace("swipeHoriz", "kalasLock") + "stock\n  cock lever\n  hit [0.8, 0.8] [0, 0]\n", r)
         lever = child(child(t, "lock"), "Kocnica")
         states = lever["components"][1]["states"]
         self.assertEqual([s["name"] for s in states], ["locked", "locked_auto", "auto_semi", "semi_auto", "auto_locked"])
         semi = r["parts"]["selector"]["positions"]["semi"]["angle"]
         self.assertEqual(g.clips["lever_auto_semi"]["tracks"][0]["keys"][-1]["v"], semi)
         self.assertEqual(child(t, "Drska_Levo")["rotation"], r["parts"]["stock"]["fold_angle"])
+        self.assertIn({"class": "gunstock", "cock": "lever"}, child(t, "Drska_Levo")["components"])
 
 
 class SettingsPanel(unittest.TestCase):

@@ -183,16 +183,21 @@ class Gun:
         if fold is None:
             raise s.error("the rig's stock has no fold_angle")
         hit = [c.values() for c in s.children if c.word == "hit"]
+        # Every other setting is a field of the stock's behaviour (cock, m203, ...).
+        fields = {}
         for c in s.children:
-            if c.word != "hit":
-                raise c.error("unknown stock setting \"%s\" (known: hit)" % c.word)
+            if c.word == "hit":
+                continue
+            self.check_field(c, "gunstock", c.word)
+            fields[c.word] = c.value()
         if not hit or len(hit[0]) != 2:
             raise s.error("stock needs a \"hit [width, height] [x, y]\" line")
         # Drawn open, it starts folded; the clip swings it open with a small overshoot.
         self.clips["Gunstock"] = clip("Gunstock", 0.35, [track("", "rotation", [(0.0, fold), (0.28, -4.0), (0.35, 0.0)])])
         return {"name": "Drska_Levo", "position": vec(p["pos"]), "rotation": fold,
                 "components": [self.sprite(p), {"class": "HitArea", "size": hit[0][0], "offset": hit[0][1]},
-                               {"class": "AnimationPlayer", "clips": [self.clip_path("Gunstock")]}, {"class": "SoundSource"}]}
+                               {"class": "AnimationPlayer", "clips": [self.clip_path("Gunstock")]}, {"class": "SoundSource"},
+                               dict({"class": "gunstock"}, **fields)]}
 
     def trigger(self):
         p = self.part(self.roles["trigger"]["line"], "trigger")
