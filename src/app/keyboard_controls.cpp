@@ -7,11 +7,28 @@ namespace app {
 
 void KeyboardControls::gesture(engine::World& world, const char* target, glm::vec2 delta, int frames) {
   engine::GameObject* o = resolve_target(world, target);
-  if (!o || !steps_.empty()) return;
+  if (!o || !steps_.empty() || taps_left_ > 0) return;
   glm::vec2 at = screen_point_of(world, *o);
   steps_.push_back({at, true});
   for (int i = 1; i <= frames; ++i) steps_.push_back({at + delta * (float(i) / float(frames)), true});
   steps_.push_back({at + delta, false});
+}
+
+void KeyboardControls::taps(engine::World& world, const char* target, int count) {
+  if (!resolve_target(world, target) || !steps_.empty() || taps_left_ > 0) return;
+  tap_target_ = target;
+  taps_left_ = count;
+}
+
+// The next of the queued taps, aimed where the part is now: a tapped handle moves with its hit area.
+void KeyboardControls::next_tap(engine::World& world) {
+  --taps_left_;
+  engine::GameObject* o = resolve_target(world, tap_target_);
+  if (!o) return;
+  glm::vec2 at = screen_point_of(world, *o);
+  steps_.push_back({at, true});
+  // A few frames up after it, so each tap is a press and a release of its own.
+  for (int k = 0; k < 6; ++k) steps_.push_back({at, false});
 }
 
 void KeyboardControls::update(engine::World& world) {
@@ -19,7 +36,11 @@ void KeyboardControls::update(engine::World& world) {
   // Key edges are computed by the World at the start of its step, so look at the raw state here:
   // Input::key() still holds last frame's view, which is what we compare against.
   float px = 0.12f * float(world.screen_size().y);  // a swipe long enough for any selector
-  if (in.key_down("r")) gesture(world, "@gizmo", {-0.25f * float(world.screen_size().x), 0.0f}, 12);
+  if (in.key_down("r")) {
+    // A tap handle racks in two taps, back and forward; the drag handle is pulled and let go.
+    if (resolve_target(world, "@reload_script")) taps(world, "@reload_script", 2);
+    else gesture(world, "@gizmo", {-0.25f * float(world.screen_size().x), 0.0f}, 12);
+  }
   if (in.key_down("m")) {
     if (resolve_target(world, "@clip_script")) gesture(world, "@clip_script", {0, 0}, 1);
     else if (resolve_target(world, "@clip_script_m60")) gesture(world, "@clip_script_m60", {0, 0}, 1);
@@ -34,6 +55,7 @@ void KeyboardControls::update(engine::World& world) {
     else gesture(world, "@lock_script_vul", {0, 0}, 1);
   }
 
+  if (steps_.empty() && taps_left_ > 0) next_tap(world);
   if (!steps_.empty()) {
     Step s = steps_.front();
     steps_.pop_front();

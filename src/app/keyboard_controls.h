@@ -2,7 +2,8 @@
 // Desktop shortcuts beside the mouse. Each key plays a pointer gesture on the gun part it names,
 // so it goes through the same press/release/hover paths as a finger:
 //   Space (hold) fire: the pointer rests on "trigger" with the button down
-//   R  drag the charging handle back and let go      M  tap the magazine / belt box
+//   R  rack the charging handle: drag it back and let go, or tap a tap handle twice
+//   M  tap the magazine / belt box
 //   L  selector one step down (a two-position lever toggles)   K  selector one step up
 //   Escape is the back key (the window maps it). A gamepad's buttons arrive as these same keys.
 #include <deque>
@@ -19,7 +20,7 @@ class KeyboardControls {
   // Reads the keys of this frame and, while a gesture runs, overrides the pointer. Call after the
   // window has fed the input and before World::step.
   void update(engine::World& world);
-  bool active() const { return !steps_.empty() || firing_; }
+  bool active() const { return !steps_.empty() || taps_left_ > 0 || firing_; }
 
  private:
   struct Step {
@@ -27,7 +28,11 @@ class KeyboardControls {
     bool down;
   };
   void gesture(engine::World& world, const char* target, glm::vec2 delta, int frames);
+  void taps(engine::World& world, const char* target, int count);
+  void next_tap(engine::World& world);
   std::deque<Step> steps_;
+  const char* tap_target_ = nullptr;  // a string literal
+  int taps_left_ = 0;
   bool firing_ = false;
 };
 
