@@ -36,7 +36,11 @@ void KeyboardControls::gesture(engine::World& world, const char* target, glm::ve
 void KeyboardControls::start(engine::World& world, Part part) {
   float px = 0.12f * float(world.screen_size().y);  // a swipe long enough for any selector
   switch (part) {
-    case Part::handle: gesture(world, "@gizmo", {-0.25f * float(world.screen_size().x), 0.0f}, 12); break;
+    case Part::handle:
+      // A tap handle racks in two taps, back and forward; the drag handle is pulled and let go.
+      if (resolve_target(world, "@reload_script")) taps(world, "@reload_script", 2);
+      else gesture(world, "@gizmo", {-0.25f * float(world.screen_size().x), 0.0f}, 12);
+      break;
     case Part::magazine:
       if (resolve_target(world, "@clip_script")) gesture(world, "@clip_script", {0, 0}, 1);
       else if (resolve_target(world, "@clip_script_m60")) gesture(world, "@clip_script_m60", {0, 0}, 1);
@@ -57,6 +61,28 @@ void KeyboardControls::start(engine::World& world, Part part) {
   }
 }
 
+void KeyboardControls::taps(engine::World& world, const char* target, int count) {
+  if (!resolve_target(world, target)) return;
+  tap_target_ = target;
+  taps_left_ = count;
+}
+
+// The next of the queued taps, aimed where the part is now: a tapped handle moves with its hit area.
+void KeyboardControls::next_tap(engine::World& world) {
+  --taps_left_;
+  engine::GameObject* o = resolve_target(world, tap_target_);
+  if (!o) return;
+  glm::vec2 at = screen_point_of(world, *o);
+  // The held trigger lets go first, as for any other gesture.
+  if (firing_) {
+    steps_.push_back({trigger_at_, false});
+    firing_ = false;
+  }
+  steps_.push_back({at, true});
+  // A few frames up after it, so each tap is a press and a release of its own.
+  for (int k = 0; k < 6; ++k) steps_.push_back({at, false});
+}
+
 void KeyboardControls::update(engine::World& world) {
   auto& in = world.input();
   // Key edges are computed by the World at the start of its step, so look at the raw state here:
@@ -66,12 +92,13 @@ void KeyboardControls::update(engine::World& world) {
   if (in.key_down("l")) waiting_.push_back(Part::selector_down);
   if (in.key_down("k")) waiting_.push_back(Part::selector_up);
   bool selector_next = !waiting_.empty() && (waiting_.front() == Part::selector_down || waiting_.front() == Part::selector_up);
-  if (steps_.empty() && !waiting_.empty() && !(selector_next && lever_settling(world))) {
+  if (steps_.empty() && taps_left_ == 0 && !waiting_.empty() && !(selector_next && lever_settling(world))) {
     Part next = waiting_.front();
     waiting_.pop_front();
     start(world, next);
   }
 
+  if (steps_.empty() && taps_left_ > 0) next_tap(world);
   if (!steps_.empty()) {
     Step s = steps_.front();
     steps_.pop_front();

@@ -40,8 +40,9 @@ class MainSceneTest : public ::testing::Test {
     ASSERT_TRUE(w.load_scene("main"));
     ctrl = w.find("_init")->get<main_init>();
     ASSERT_NE(ctrl, nullptr);
+    // The `missing` weapon points at a template that is not there, whatever guns are built.
     for (size_t i = 0; i < ctrl->oruzja.size(); ++i)
-      if (int(i) != missing) ctrl->oruzja[i] = "Test/TinyGun";
+      ctrl->oruzja[i] = int(i) != missing ? "Test/TinyGun" : "Guns/NotBuiltYet";
   }
 
   // A click as the player makes it: down and up over the widget's centre.

@@ -147,6 +147,111 @@ class KitBuilds(unittest.TestCase):
         self.assertIn({"class": "gunstock", "cock": "lever"}, child(t, "Drska_Levo")["components"])
 
 
+# A belt-fed gun on MG11's rig (two barrels, a tap handle); MG3's rig has no selector.
+BELT_BASE = """\
+gun MG11
+trigger gatlingtrigger
+  hit rig
+handle reload_script
+  hit rig
+feed clip_script
+  hit rig
+selector swipeHoriz
+  hit rig
+effects belt
+belt 50
+counter bulletsNo
+  brojMetkova 50
+"""
+
+BELT_FIELDS = {"gatlingtrigger": [], "reload_script": [], "gizmo": ["XlockMin", "XlockMax", "metakCev"], "clip_script": [],
+               "swipeHoriz": ["lockFree"], "bulletsNo": ["brojMetkova"]}
+
+
+def belt_rig(name):
+    with open(os.path.join(SOURCE, "data", "sprites", "guns", name, "rig.json"), encoding="utf-8") as fh:
+        return json.load(fh)
+
+
+def build_belt(text, name="MG11", the_rig=None):
+    with open(os.path.join(EFFECTS, "belt.json"), encoding="utf-8") as fh:
+        fx = {"belt": json.load(fh)}
+    g = gun.Gun(description.read(text, "test.gun"), the_rig or belt_rig(name), fx, BELT_FIELDS)
+    return g, g.template()
+
+
+def find(node, name):
+    if node.get("name") == name:
+        return node
+    for c in node.get("children", []):
+        hit = find(c, name)
+        if hit is not None:
+            return hit
+    return None
+
+
+class KitBeltGuns(unittest.TestCase):
+    def test_the_box_hangs_in_its_holder_with_its_poses_and_rounds(self):
+        g, t = build_belt(BELT_BASE)
+        box = belt_rig("MG11")["parts"]["belt_box"]
+        holder = child(t, "clipGO")
+        clip = child(holder, "clip")
+        self.assertEqual(clip["position"], [box["pos"][0] / 100, box["pos"][1] / 100])
+        self.assertEqual(g.clips["clip_out"]["tracks"][0]["keys"][0]["v"], [box["out_offset"][0] / 100, box["out_offset"][1] / 100])
+        self.assertEqual(g.clips["clip_down"]["tracks"][1]["keys"][-1]["v"], box["out_angle"])
+        # The belt: 50 rounds, the ones from the box mouth on inside the box, the rest on the gun.
+        in_box = [r["name"] for r in child(clip, "belt_box")["children"]]
+        on_gun = [r["name"] for r in child(t, "belt")["children"]]
+        self.assertEqual(sorted(in_box + on_gun, key=lambda n: int(n[6:])), ["MetakR%d" % i for i in range(1, 51)])
+        self.assertIn("MetakR50", in_box)
+        self.assertIn("MetakR1", on_gun)
+        self.assertEqual(in_box, ["MetakR%d" % i for i in range(51 - len(in_box), 51)], "one run to the far end")
+
+    def test_rounds_turn_along_the_path(self):
+        r = belt_rig("MG11")
+        r["belt"]["points"] = [[0.0, 0.0], [0.0, -490.0]]  # straight down, clear of the box
+        _, t = build_belt(BELT_BASE, the_rig=r)
+        rounds = child(t, "belt")["children"]
+        self.assertEqual({x["rotation"] for x in rounds}, {-90.0}, "a belt hanging down points its rounds forward")
+        self.assertEqual(rounds[1]["position"], [0.0, -0.1])
+
+    def test_the_tap_handle_carries_the_bolt_and_the_second_barrel_flashes(self):
+        g, t = build_belt(BELT_BASE)
+        parts, pts = belt_rig("MG11")["parts"], belt_rig("MG11")["points"]
+        button = child(child(t, "handle_slot"), "rel_button")
+        self.assertEqual(button["components"][-1]["class"], "reload_script")
+        back = g.clips["rel_part_back"]["tracks"]
+        self.assertEqual(back[0]["keys"][-1]["v"], [parts["handle"]["travel"][0] / 100, 0.0])
+        # Over the stroke the bolt panel moves by its own travel, in the gun's frame.
+        moved = back[1]["keys"][-1]["v"][0] - back[1]["keys"][0]["v"][0] + back[0]["keys"][-1]["v"][0]
+        self.assertAlmostEqual(moved, parts["rel_panel"]["travel"][0] / 100, places=3)
+        self.assertEqual(child(t, "eff_pucaj1")["position"][1], pts["muzzle2"][1] / 100)
+        # The rig's hit rect, placed from the part.
+        hit = child(t, "trigger")["components"][1]
+        rect = belt_rig("MG11")["hit_rects"]["trigger"]
+        self.assertEqual(hit["offset"], [round((rect["center"][i] - parts["trigger"]["pos"][i]) / 100, 4) for i in (0, 1)])
+
+    def test_links_fly_along_the_rigs_direction_and_one_barrel_has_one_flash(self):
+        _, t = build_belt(BELT_BASE.replace("MG11", "MG2").replace("reload_script", "gizmo"), "MG2")
+        self.assertIsNone(find(t, "eff_pucaj1"))
+        self.assertIsNone(find(t, "smoke1"))
+        d = belt_rig("MG2")["points"]["link_dir"]
+        v = child(t, "Links")["components"][0]["velocity"]
+        self.assertAlmostEqual(v[0] * d[1], v[1] * d[0], places=2)
+        self.assertGreater(v[0] * d[0] + v[1] * d[1], 0)
+        self.assertIsNotNone(find(t, "metakCev"), "the dragged handle shows a chambered round")
+
+    def test_a_gun_without_a_lever_must_be_full_automatic(self):
+        text = BELT_BASE.replace("MG11", "MG3").replace("reload_script", "gizmo").replace("selector swipeHoriz\n  hit rig\n",
+                                                                                          "selector swipeHoriz\n")
+        with self.assertRaises(KitError) as e:
+            build_belt(text, "MG3")
+        self.assertIn("test.gun:8: MG3: the rig has no part \"selector\"", str(e.exception))
+        _, t = build_belt(text.replace("selector swipeHoriz\n", "selector swipeHoriz\n  lockFree true\n"), "MG3")
+        lock = child(t, "lock")
+        self.assertEqual([c["class"] for c in lock["components"]], ["SoundSource", "swipeHoriz"])
+
+
 class SettingsPanel(unittest.TestCase):
     SKELETON = {"layout": {"per_column": 2, "columns_x": [-10, 10], "top": 5, "step": -3},
                 "toggle": {"name": "$name", "pos": "$position", "checkmark": "toggles/$name/on",
