@@ -29,13 +29,15 @@ class _Layout(gun.Gun):
             super().take(s)
 
     def trigger_part(self):
-        """The trigger with its pull clip, played forwards to pull and backwards to let go."""
+        """The trigger with its pull clip, played forwards to pull and backwards to let go. The
+        blade turns on a child, so the hit area stays under a finger that holds it."""
         p = self.part(self.roles["trigger"]["line"], "trigger")
-        self.clips["trigger_back"] = clip("trigger_back", 0.05, [track("", "rotation", [(0.0, 0.0), (0.05, p["pull_angle"])])])
+        self.clips["trigger_back"] = clip("trigger_back", 0.05, [track("blade", "rotation", [(0.0, 0.0), (0.05, p["pull_angle"])])])
         return {"name": "trigger", "position": vec(p["pos"]),
-                "components": [self.sprite(p), self.hit("trigger"),
+                "components": [self.hit("trigger"),
                                {"class": "AnimationPlayer", "clips": [self.clip_path("trigger_back")]},
-                               {"class": "SoundSource"}, self.behaviour("trigger")]}
+                               {"class": "SoundSource"}, self.behaviour("trigger")],
+                "children": [{"name": "blade", "components": [self.sprite(p)]}]}
 
     def feed_part(self, part):
         """The feed's hit area stays where the seated box is; the box itself ("clip_full") is
@@ -111,12 +113,14 @@ class RotaryGun(_Layout):
         if len(order) != 2 or any(n not in p.get("positions", {}) for n in order):
             raise line.error("the rig's spin switch needs two positions (safe, auto) in position_order")
         safe, auto = (p["positions"][n]["angle"] for n in order)
-        self.clips["locked_auto"] = clip("locked_auto", 0.12, [track("", "rotation", [(0.0, safe), (0.12, auto)])])
-        self.clips["auto_locked"] = clip("auto_locked", 0.12, [track("", "rotation", [(0.0, auto), (0.12, safe)])])
-        return {"name": "lock", "position": vec(p["pos"]), "rotation": safe,
-                "components": [self.sprite(p), self.hit("selector"),
+        self.clips["locked_auto"] = clip("locked_auto", 0.12, [track("lever", "rotation", [(0.0, safe), (0.12, auto)])])
+        self.clips["auto_locked"] = clip("auto_locked", 0.12, [track("lever", "rotation", [(0.0, auto), (0.12, safe)])])
+        # Like the trigger, the switch turns on a child and its hit area stays put.
+        return {"name": "lock", "position": vec(p["pos"]),
+                "components": [self.hit("selector"),
                                {"class": "AnimationPlayer", "clips": [self.clip_path("locked_auto"), self.clip_path("auto_locked")]},
-                               {"class": "SoundSource"}, self.behaviour("selector")]}
+                               {"class": "SoundSource"}, self.behaviour("selector")],
+                "children": [{"name": "lever", "rotation": safe, "components": [self.sprite(p)]}]}
 
     def cluster(self):
         """The turning is done by an invisible pivot ("Cylinder", `vulcan_cyl`); a holder that does
