@@ -36,7 +36,11 @@ void KeyboardControls::gesture(engine::World& world, const char* target, glm::ve
 void KeyboardControls::start(engine::World& world, Part part) {
   float px = 0.12f * float(world.screen_size().y);  // a swipe long enough for any selector
   switch (part) {
-    case Part::handle: gesture(world, "@gizmo", {-0.25f * float(world.screen_size().x), 0.0f}, 12); break;
+    case Part::handle:
+      // The M60's handle is pressed back and let go where it is; the others are dragged.
+      if (resolve_target(world, "@reload_script_m60")) gesture(world, "@reload_script_m60", {0, 0}, 6);
+      else gesture(world, "@gizmo", {-0.25f * float(world.screen_size().x), 0.0f}, 12);
+      break;
     case Part::magazine:
       if (resolve_target(world, "@clip_script")) gesture(world, "@clip_script", {0, 0}, 1);
       else if (resolve_target(world, "@clip_script_m60")) gesture(world, "@clip_script_m60", {0, 0}, 1);
