@@ -236,6 +236,20 @@ def widgets(ui):
     d.save(os.path.join(ui, "white.svg"), (0, 0, 8, 8))
 
 
+def zoom_buttons(ui):
+    """The zoom button at steps 0, 1 and 2: a magnifier whose lens holds that many marks of
+    magnification beyond the widest view (none, one or two plus signs)."""
+    for step in range(3):
+        d = Doc()
+        disc(d)
+        d.circle(42, 42, 19, None, GLYPH, 6)
+        d.path("M56 56 L74 74", None, GLYPH, 10)
+        for i in range(step):
+            x = 42 + (i * 2 - (step - 1)) * 7
+            d.path("M%g 42 L%g 42 M%g 36 L%g 48" % (x - 5, x + 5, x, x), None, GLYPH, 3)
+        d.save(os.path.join(ui, "zoom%d.svg" % step), (0, 0, 96, 96))
+
+
 def build(root):
     menu = os.path.join(root, "scene_gun", "Menu_Guns")
     for i, fn in enumerate(ICONS):
@@ -250,3 +264,4 @@ def build(root):
     backdrop_outdoor(os.path.join(menu, "blur.svg"))
     backdrop_indoor(os.path.join(menu, "blur2.svg"))
     widgets(os.path.join(root, "ui"))
+    zoom_buttons(os.path.join(root, "ui"))

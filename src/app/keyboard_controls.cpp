@@ -37,8 +37,10 @@ void KeyboardControls::start(engine::World& world, Part part) {
   float px = 0.12f * float(world.screen_size().y);  // a swipe long enough for any selector
   switch (part) {
     case Part::handle:
-      // A tap handle racks in two taps, back and forward; the drag handle is pulled and let go.
+      // A tap handle racks in two taps, back and forward; the M60's is pressed back and let go
+      // where it is; the drag handle is pulled and let go.
       if (resolve_target(world, "@reload_script")) taps(world, "@reload_script", 2);
+      else if (resolve_target(world, "@reload_script_m60")) gesture(world, "@reload_script_m60", {0, 0}, 6);
       else gesture(world, "@gizmo", {-0.25f * float(world.screen_size().x), 0.0f}, 12);
       break;
     case Part::magazine:

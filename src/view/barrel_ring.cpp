@@ -13,6 +13,9 @@ SALVO_CLASS(barrel_ring) {
   c.field("skew", &barrel_ring::skew);
   c.field("farShade", &barrel_ring::farShade);
   c.field("order", &barrel_ring::order);
+  c.field("orderStep", &barrel_ring::orderStep);
+  c.field("restAngle", &barrel_ring::restAngle);
+  c.field("perBarrel", &barrel_ring::perBarrel);
 }
 
 void barrel_ring::on_first_frame() {
@@ -24,9 +27,12 @@ void barrel_ring::on_first_frame() {
 void barrel_ring::on_late_frame() {
   const size_t n = barrels.size();
   if (n == 0) return;
+  const float spacing = 360.0f / float(n);
+  float turn = shared::vulcan_cyl::angle;
+  if (perBarrel > 0.0f) turn *= spacing / perBarrel;
   std::vector<float> depth(n);
   for (size_t k = 0; k < n; ++k) {
-    float a = glm::radians(shared::vulcan_cyl::angle) + glm::two_pi<float>() * float(k) / float(n);
+    float a = glm::radians(restAngle + turn + spacing * float(k));
     depth[k] = std::sin(a);
     engine::SpriteRenderer* r = barrels[k].sprite.get();
     if (!r) continue;
@@ -41,5 +47,5 @@ void barrel_ring::on_late_frame() {
   std::iota(by_depth.begin(), by_depth.end(), size_t(0));
   std::stable_sort(by_depth.begin(), by_depth.end(), [&](size_t a, size_t b) { return depth[a] < depth[b]; });
   for (size_t rank = 0; rank < n; ++rank)
-    if (auto* r = barrels[by_depth[rank]].sprite.get()) r->order = order + int(rank);
+    if (auto* r = barrels[by_depth[rank]].sprite.get()) r->order = order + orderStep * int(rank);
 }

@@ -64,4 +64,24 @@ TEST_F(BarrelRingTest, NearBarrelsDrawOverFarOnesAndFarOnesAreDarker) {
   EXPECT_FLOAT_EQ(barrels[0]->color.a, 1.0f);
 }
 
+// Six barrels on a cluster that steps by 51.42 degrees: each step brings the next barrel round,
+// so at rest the ring always shows the same picture, one barrel on.
+TEST_F(BarrelRingTest, SixBarrelsAdvanceOneBarrelPerStepWithSpacedOrders) {
+  engine::GameObject* six = w.create("six");
+  std::vector<engine::SpriteRenderer*> ring;
+  for (int k = 0; k < 6; ++k) ring.push_back(w.create("spun_" + std::to_string(k + 1), six)->add<engine::SpriteRenderer>());
+  attach<barrel_ring>(six, [](barrel_ring& r) { r.radius = 0.3f, r.order = -12, r.orderStep = 2, r.perBarrel = 51.42f; });
+  for (int step : {0, 1, 3, 7}) {
+    at(std::fmod(51.42f * float(step), 360.0f));
+    for (int k = 0; k < 6; ++k) {
+      float a = glm::radians(60.0f * float(step + k));
+      EXPECT_NEAR(ring[k]->object().position.y, 0.3f * std::cos(a), 2e-3f) << "step " << step << ", barrel " << k;
+    }
+    std::vector<int> orders;
+    for (auto* r : ring) orders.push_back(r->order);
+    std::sort(orders.begin(), orders.end());
+    EXPECT_EQ(orders, (std::vector<int>{-12, -10, -8, -6, -4, -2})) << step;
+  }
+}
+
 }  // namespace

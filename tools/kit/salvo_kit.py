@@ -22,7 +22,7 @@ sys.dont_write_bytecode = True  # keep the source tree free of caches
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import description  # noqa: E402
-import gun  # noqa: E402
+import layouts  # noqa: E402
 import panel  # noqa: E402
 from description import KitError  # noqa: E402
 
@@ -66,7 +66,7 @@ def build_gun(desc_path, rig_path, effects, out, fields):
     with open(desc_path, encoding="utf-8") as fh:
         statements = description.read(fh.read(), os.path.basename(desc_path))
     rig = load_json(rig_path, "rig")
-    g = gun.Gun(statements, rig, effects, fields)
+    g = layouts.gun_class(statements)(statements, rig, effects, fields)
     if rig.get("gun") != g.name:
         raise KitError("%s: %s: the rig %s is for gun \"%s\"" % (os.path.basename(desc_path), g.name, rig_path, rig.get("gun")))
     template = g.template()
