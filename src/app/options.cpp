@@ -32,6 +32,9 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
   cli.add_option("--script", script, "run a scenario script (headless runs stop at its end)");
   cli.add_option("--screenshot", screenshot, "write the last frame to FILE.png");
   cli.add_flag("--bench", o.bench, "print frame-cost figures at exit");
+  cli.add_option("--camera", o.camera,
+                 "the camera backdrop's cameras: synthetic, none or a V4L2 device such as /dev/video0 "
+                 "(default: the first V4L2 webcam, else none)");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

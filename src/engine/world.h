@@ -3,7 +3,7 @@
 // delayed calls, and the services. Tests build one, step frames, and throw it away.
 //
 // One frame, World::step():
-//   1. time advances (fixed or real), input turns raw state into edges
+//   1. time advances (fixed or real), input turns raw state into edges, camera pictures arrive
 //   2. objects created since the last frame get on_first_frame (parent-first)
 //   3. pointer moments: interface widgets first, then world hit areas (press/release/hover/drag)
 //   4. on_frame for every active component
@@ -41,6 +41,7 @@ class UiRect;
 class SpriteRenderer;
 class SettingsStore;
 class AudioDevice;
+class Cameras;
 struct Template;
 struct ClassInfo;
 struct LoadContext;
@@ -51,6 +52,7 @@ struct Services {
   SettingsStore* store = nullptr;  // defaults to an in-memory store
   Host* host = nullptr;            // defaults to a NullHost
   AudioDevice* audio = nullptr;    // defaults to the null output
+  Cameras* cameras = nullptr;      // defaults to no cameras
 };
 
 // A scene being loaded in the background; its objects appear when activation is allowed.
@@ -123,6 +125,7 @@ class World {
   SettingsStore& store() { return *services_.store; }
   Host& host() { return *services_.host; }
   AudioDevice& audio() { return *services_.audio; }
+  Cameras& cameras() { return *services_.cameras; }
   // The host may need the World to answer through messages, so it can be set after construction.
   void set_host(Host* host) { services_.host = host ? host : &impl_host(); }
 
