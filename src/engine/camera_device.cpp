@@ -143,8 +143,8 @@ CameraTexturePtr Cameras::make_texture(const std::string& device_name) {
 void Cameras::update() {
   reap(false);
   std::erase_if(textures_, [](const std::weak_ptr<CameraTexture>& w) { return w.expired(); });
-  for (auto& w : std::vector(textures_))
-    if (auto t = w.lock()) t->update();
+  for (size_t i = 0; i < textures_.size(); ++i)  // by index: no copy per frame; update adds none
+    if (auto t = textures_[i].lock()) t->update();
 }
 
 int Cameras::workers() const {
