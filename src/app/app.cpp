@@ -17,6 +17,7 @@
 #include "core/save_load_GlobalSettings.h"
 #include "core/settings_keys.h"
 #include "engine/audio.h"
+#include "engine/camera_device.h"
 #include "engine/log.h"
 #include "engine/platform/renderer.h"
 #include "engine/platform/stop_signals.h"
@@ -64,11 +65,13 @@ bool App::start() {
       return true;
     });
   promo::BannerServer::flag_url = opt_.banner_url;
+  if (!open_cameras()) return false;
 
   engine::Services services;
   services.store = store_.get();
   services.audio = audio_.get();
   services.web = web_.get();
+  services.cameras = cameras_.get();
   world_ = std::make_unique<engine::World>(std::vector<std::filesystem::path>{exe_dir() / "assets"}, services);
   host_ = std::make_unique<DesktopHost>(*world_, opt_.device);
   world_->set_host(host_.get());
@@ -93,6 +96,20 @@ bool App::start() {
   if (!scene_opened) return false;
   world_->set_screen_size(window_->size());
   world_->set_screen_dpi(window_->dpi());
+  return true;
+}
+
+bool App::open_cameras() {
+  std::string error;
+  auto backend = engine::make_cameras_from_option(opt_.camera, error);
+  if (!error.empty()) {
+    engine::log_error("--camera: " + error);
+    return false;
+  }
+  cameras_ = std::make_unique<engine::Cameras>(backend);
+  size_t n = cameras_->devices().size();
+  if (backend && n) engine::log_info("cameras: " + std::to_string(n) + " through " + backend->describe());
+  else engine::log_info("cameras: none" + std::string(opt_.camera == "none" ? "" : " found (--camera synthetic shows a test picture)"));
   return true;
 }
 

@@ -12,6 +12,7 @@ namespace engine {
 class SettingsStore;
 class AudioDevice;
 class Web;
+class Cameras;
 namespace platform {
 class Window;
 class Renderer;
@@ -34,6 +35,7 @@ class App {
   void frame();
   bool stopping() const;  // the window closed or a stop signal came
   bool screenshot(const std::filesystem::path& file);
+  bool open_cameras();      // false on a bad --camera (already logged)
   bool open_start_scene();  // false when the scene cannot be opened (already logged)
   void print_bench() const;
 
@@ -42,6 +44,7 @@ class App {
   std::unique_ptr<engine::SettingsStore> store_;
   std::unique_ptr<engine::AudioDevice> audio_;
   std::unique_ptr<engine::Web> web_;
+  std::unique_ptr<engine::Cameras> cameras_;  // before the World: its textures go first
   std::unique_ptr<engine::World> world_;
   std::unique_ptr<DesktopHost> host_;
   std::unique_ptr<engine::platform::Window> window_;

@@ -33,6 +33,9 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
   cli.add_option("--screenshot", screenshot, "write the last frame to FILE.png");
   cli.add_flag("--bench", o.bench, "print frame-cost figures at exit");
   cli.add_option("--banner-url", o.banner_url, "banner server folder (http or https) replacing the scenes' own");
+  cli.add_option("--camera", o.camera,
+                 "the camera backdrop's cameras: synthetic, none or a V4L2 device such as /dev/video0 "
+                 "(default: the first V4L2 webcam, else none)");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

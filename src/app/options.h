@@ -25,6 +25,7 @@ struct Options {
   std::filesystem::path screenshot;
   bool bench = false;
   std::string banner_url;          // banner server folder replacing the scenes' ("" keeps theirs)
+  std::string camera;              // "synthetic", "none", a V4L2 node; "" = the first webcam found
 
   glm::ivec2 window_size() const { return size ? *size : (headless ? glm::ivec2{1920, 1080} : glm::ivec2{1280, 720}); }
   float frame_time() const { return fixed_dt > 0.0f ? fixed_dt : (headless ? 1.0f / 60.0f : 0.0f); }

@@ -6,6 +6,7 @@
 #include "engine/audio.h"
 #include "engine/behaviour.h"
 #include "engine/camera.h"
+#include "engine/camera_device.h"
 #include "engine/log.h"
 #include "engine/registry.h"
 #include "engine/render.h"
@@ -44,6 +45,7 @@ struct World::Impl {
   NullHost host;
   std::unique_ptr<AudioDevice> audio;
   std::unique_ptr<Web> web;
+  std::unique_ptr<Cameras> cameras;
   std::vector<std::unique_ptr<SceneLoad>> loads;
   double clock = 0.0, real_clock = 0.0;  // kept in double so long runs do not drift
   std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
@@ -55,6 +57,7 @@ World::World(std::vector<std::filesystem::path> roots, Services services)
   if (!services_.host) services_.host = &impl_->host;
   if (!services_.audio) impl_->audio = AudioDevice::make_null(), services_.audio = impl_->audio.get();
   if (!services_.web) impl_->web = std::make_unique<Web>(), services_.web = impl_->web.get();
+  if (!services_.cameras) impl_->cameras = std::make_unique<Cameras>(), services_.cameras = impl_->cameras.get();
   slots_.emplace_back();  // index 0 is never used, so a zero handle never names an object
 }
 
@@ -555,6 +558,7 @@ void World::step() {
   input_.begin_frame();
   services_.host->update(float(dt));
   services_.web->deliver();
+  services_.cameras->update();
   for (auto& l : impl_->loads) {
     if (l->done) continue;
     l->progress = std::min(0.9f, l->progress + 0.3f);

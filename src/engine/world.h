@@ -4,7 +4,7 @@
 //
 // One frame, World::step():
 //   1. time advances (fixed or real), input turns raw state into edges, finished web requests
-//      are handed over (engine/web.h)
+//      are handed over (engine/web.h), camera pictures arrive
 //   2. objects created since the last frame get on_first_frame (parent-first)
 //   3. pointer moments: interface widgets first, then world hit areas (press/release/hover/drag)
 //   4. on_frame for every active component
@@ -43,6 +43,7 @@ class SpriteRenderer;
 class SettingsStore;
 class AudioDevice;
 class Web;
+class Cameras;
 struct Template;
 struct ClassInfo;
 struct LoadContext;
@@ -54,6 +55,7 @@ struct Services {
   Host* host = nullptr;            // defaults to a NullHost
   AudioDevice* audio = nullptr;    // defaults to the null output
   Web* web = nullptr;              // defaults to one without a data folder
+  Cameras* cameras = nullptr;      // defaults to no cameras
 };
 
 // A scene being loaded in the background; its objects appear when activation is allowed.
@@ -127,6 +129,7 @@ class World {
   Host& host() { return *services_.host; }
   AudioDevice& audio() { return *services_.audio; }
   Web& web() { return *services_.web; }
+  Cameras& cameras() { return *services_.cameras; }
   // The host may need the World to answer through messages, so it can be set after construction.
   void set_host(Host* host) { services_.host = host ? host : &impl_host(); }
 

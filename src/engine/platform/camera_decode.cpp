@@ -1,0 +1,57 @@
+#include "engine/platform/camera_decode.h"
+
+#include <algorithm>
+
+#include <turbojpeg.h>
+
+namespace engine::platform {
+
+namespace {
+
+inline uint8_t clamp8(int v) { return uint8_t(std::clamp(v, 0, 255)); }
+
+// BT.601 studio range in 16.16 fixed point: Y 16..235, U and V 16..240.
+inline void put_rgb(uint8_t* px, int c, int d, int e) {
+  px[0] = clamp8((c + 104597 * e + 32768) >> 16);
+  px[1] = clamp8((c - 25675 * d - 53279 * e + 32768) >> 16);
+  px[2] = clamp8((c + 132201 * d + 32768) >> 16);
+  px[3] = 255;
+}
+
+}  // namespace
+
+void yuyv_to_rgba(const uint8_t* src, int width, int height, int stride, CameraFrame& out) {
+  out.width = width, out.height = height;
+  out.rgba.resize(size_t(width) * size_t(height) * 4);
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* s = src + size_t(y) * size_t(stride);
+    uint8_t* px = out.rgba.data() + size_t(y) * size_t(width) * 4;
+    for (int x = 0; x + 1 < width; x += 2, s += 4, px += 8) {
+      int d = s[1] - 128, e = s[3] - 128;
+      put_rgb(px, 76309 * (s[0] - 16), d, e);
+      put_rgb(px + 4, 76309 * (s[2] - 16), d, e);
+    }
+  }
+}
+
+MjpegDecoder::MjpegDecoder() : handle_(tjInitDecompress()) {}
+MjpegDecoder::~MjpegDecoder() {
+  if (handle_) tjDestroy(static_cast<tjhandle>(handle_));
+}
+
+bool MjpegDecoder::decode(const uint8_t* data, size_t size, CameraFrame& out, std::string& error) {
+  auto h = static_cast<tjhandle>(handle_);
+  if (!h) return error = "the JPEG decoder could not start", false;
+  int w = 0, ht = 0, sub = 0, space = 0;
+  if (tjDecompressHeader3(h, data, (unsigned long)size, &w, &ht, &sub, &space) != 0 || w <= 0 || ht <= 0)
+    return error = std::string("a damaged MJPEG picture: ") + tjGetErrorStr2(h), false;
+  out.rgba.resize(size_t(w) * size_t(ht) * 4);  // the same size every picture: no allocation
+  // A warning (a picture cut short, extra bytes) still gives a picture; only a fatal error does not.
+  if (tjDecompress2(h, data, (unsigned long)size, out.rgba.data(), w, 0, ht, TJPF_RGBA, TJFLAG_FASTDCT) != 0 &&
+      tjGetErrorCode(h) == TJERR_FATAL)
+    return error = std::string("a damaged MJPEG picture: ") + tjGetErrorStr2(h), false;
+  out.width = w, out.height = ht;
+  return true;
+}
+
+}  // namespace engine::platform

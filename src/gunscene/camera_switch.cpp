@@ -1,0 +1,68 @@
+#include "gunscene/camera_switch.h"
+
+#include <stdexcept>
+#include <utility>
+
+#include "engine/camera_device.h"
+#include "engine/log.h"
+#include "shared/state.h"
+#include "view/DeviceCamera.h"
+
+void camera_switch::turnOnFrontCamera() { request("turnOnFrontCamera"); }
+void camera_switch::turnOnRearCamera() { request("turnOnRearCamera"); }
+
+void camera_switch::turnOFF() {
+  waiting_.clear();
+  pass_on("turnOFF");
+}
+
+void camera_switch::request(const char* op) {
+  if (world().cameras().devices().empty()) {
+    engine::log_info("no camera found on this machine: the camera backdrop stays off");
+    return;
+  }
+  engine::Host& host = world().host();
+  if (host.on_device() && !shared::start_init::hasCameraPremission) {
+    waiting_ = op;
+    engine::log_info("the camera backdrop waits for the camera permission");
+    try {
+      host.call("RequestCameraPremission", {});
+    } catch (const std::exception& e) {
+      engine::log_error(e.what());
+      shared::start_init::hasCameraPremission = false;
+      waiting_.clear();
+    }
+    return;
+  }
+  waiting_.clear();
+  pass_on(op);
+}
+
+void camera_switch::pass_on(const char* op) {
+  if (engine::GameObject* p = plane.get()) world().send(p, op);
+  else engine::log_error("the camera controls have no backdrop plane");
+}
+
+void camera_switch::on_frame() {
+  if (!waiting_.empty() && shared::start_init::hasCameraPremission) {
+    std::string op = std::exchange(waiting_, std::string());
+    pass_on(op.c_str());
+  }
+  if (world().host().on_device() || shared::start_init::hasCameraPremission) return;
+  auto* backdrop = engine::part_of<DeviceCamera>(plane.get());
+  if (backdrop && backdrop->camera() && backdrop->camera()->frames_received() > 0)
+    shared::start_init::hasCameraPremission = true;
+}
+
+void camera_switch::on_deactivate() {
+  waiting_.clear();
+  // Called directly: the plane goes inactive with this side and a message might not reach it.
+  if (auto* backdrop = engine::part_of<DeviceCamera>(plane.get())) backdrop->turnOFF();
+}
+
+SALVO_CLASS(camera_switch) {
+  c.field("plane", &camera_switch::plane);
+  c.op("turnOnFrontCamera", &camera_switch::turnOnFrontCamera);
+  c.op("turnOnRearCamera", &camera_switch::turnOnRearCamera);
+  c.op("turnOFF", &camera_switch::turnOFF);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The scene's camera controls: the gun side's media panel has a button for each of the camera
+// backdrop's three operations (front, rear, off), bound here; any other control (a settings
+// toggle, a menu switch) reaches the backdrop the same way, by sending "turnOnFrontCamera",
+// "turnOnRearCamera" or "turnOFF" to "CameraControls".
+//
+// It stands between the buttons and the backdrop for what the backdrop leaves to others:
+// - with no camera at all, nothing is turned on: the plane stays hidden and the log says why;
+// - on the phone (or with --device) a camera starts only with the camera permission: without it
+//   the host is asked, as the torch switch asks, and the camera starts once it is granted;
+// - off the phone the permission is the device's own: it counts as granted once a camera opens;
+// - leaving the gun side turns the camera off, so no webcam runs behind the menu.
+#include <string>
+
+#include "engine/behaviour.h"
+
+class camera_switch : public engine::Behaviour {
+ public:
+  engine::ObjRef plane;  // the object carrying the DeviceCamera backdrop
+
+  void on_frame() override;
+  void on_deactivate() override;
+
+  void turnOnFrontCamera();
+  void turnOnRearCamera();
+  void turnOFF();
+
+ private:
+  // The operation a button asked for that waits for the permission ("" when none).
+  std::string waiting_;
+  void request(const char* op);
+  void pass_on(const char* op);
+};
