@@ -33,6 +33,18 @@ std::filesystem::path exe_dir() {
   return ec ? std::filesystem::current_path() : p.parent_path();
 }
 
+// The assets sit next to the program in a build tree and under share/salvo once installed.
+std::filesystem::path assets_dir() {
+  std::filesystem::path exe = exe_dir();
+  std::error_code ec;
+  if (std::filesystem::is_directory(exe / "assets", ec)) return exe / "assets";
+#ifdef SALVO_ASSETS_FROM_BIN
+  std::filesystem::path installed = (exe / SALVO_ASSETS_FROM_BIN).lexically_normal();
+  if (std::filesystem::is_directory(installed, ec)) return installed;
+#endif
+  return exe / "assets";  // missing: the first load names the folder it looked in
+}
+
 using Clock = std::chrono::steady_clock;
 double us_since(Clock::time_point t) { return std::chrono::duration<double, std::micro>(Clock::now() - t).count(); }
 
@@ -69,7 +81,7 @@ bool App::start() {
   services.store = store_.get();
   services.audio = audio_.get();
   services.web = web_.get();
-  world_ = std::make_unique<engine::World>(std::vector<std::filesystem::path>{exe_dir() / "assets"}, services);
+  world_ = std::make_unique<engine::World>(std::vector<std::filesystem::path>{assets_dir()}, services);
   host_ = std::make_unique<DesktopHost>(*world_, opt_.device);
   world_->set_host(host_.get());
   world_->time().fixed_dt = opt_.frame_time();
