@@ -2,7 +2,7 @@
 BUILD := build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench install package clean
 
 all: build
 
@@ -29,6 +29,15 @@ test: build
 
 bench: build
 	@LP_NUM_THREADS=2 ./$(BUILD)/bench/salvo_bench
+
+# make install PREFIX=~/.local (default /usr/local); DESTDIR works too.
+PREFIX ?= /usr/local
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package of the same tree, in build/.
+package: build
+	@cd $(BUILD) && cpack -G DEB
 
 clean:
 	@rm -rf $(BUILD)

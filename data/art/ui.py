@@ -3,6 +3,7 @@
 import math
 import os
 
+import icon
 from svgkit import Doc, circle_d, poly, rpoly
 
 GLYPH = "#eef2f4"
@@ -265,3 +266,4 @@ def build(root):
     backdrop_indoor(os.path.join(menu, "blur2.svg"))
     widgets(os.path.join(root, "ui"))
     zoom_buttons(os.path.join(root, "ui"))
+    icon.build(os.path.join(root, "ui", "app_icon.svg"))

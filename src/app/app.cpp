@@ -18,6 +18,7 @@
 #include "core/settings_keys.h"
 #include "engine/audio.h"
 #include "engine/camera_device.h"
+#include "engine/frame_work.h"
 #include "engine/log.h"
 #include "engine/platform/renderer.h"
 #include "engine/platform/stop_signals.h"
@@ -34,6 +35,18 @@ std::filesystem::path exe_dir() {
   return ec ? std::filesystem::current_path() : p.parent_path();
 }
 
+// The assets sit next to the program in a build tree and under share/salvo once installed.
+std::filesystem::path assets_dir() {
+  std::filesystem::path exe = exe_dir();
+  std::error_code ec;
+  if (std::filesystem::is_directory(exe / "assets", ec)) return exe / "assets";
+#ifdef SALVO_ASSETS_FROM_BIN
+  std::filesystem::path installed = (exe / SALVO_ASSETS_FROM_BIN).lexically_normal();
+  if (std::filesystem::is_directory(installed, ec)) return installed;
+#endif
+  return exe / "assets";  // missing: the first load names the folder it looked in
+}
+
 using Clock = std::chrono::steady_clock;
 double us_since(Clock::time_point t) { return std::chrono::duration<double, std::micro>(Clock::now() - t).count(); }
 
@@ -42,6 +55,23 @@ double us_since(Clock::time_point t) { return std::chrono::duration<double, std:
 uint64_t entropy_seed() {
   std::random_device rd;
   return (uint64_t(rd()) << 32) ^ rd();
+}
+
+// One frame at 60 Hz: any frame longer than this is a visible stutter.
+constexpr double kFrameBudgetUs = 16'700.0;
+
+// "picture guns/MG4/body.svg, sound shot_mg4 ×2": what a frame did, repeated notes counted.
+std::string describe(const std::vector<engine::FrameWorkNote>& work) {
+  std::vector<std::pair<std::string, int>> counted;
+  for (auto& n : work) {
+    std::string item = std::string(engine::frame_work_name(n.kind)) + " " + n.what;
+    auto it = std::find_if(counted.begin(), counted.end(), [&](auto& c) { return c.first == item; });
+    if (it == counted.end()) counted.emplace_back(item, 1);
+    else ++it->second;
+  }
+  std::string out;
+  for (auto& [item, n] : counted) out += (out.empty() ? "" : ", ") + item + (n > 1 ? " x" + std::to_string(n) : "");
+  return out.empty() ? "no loads, saves or first uses" : out;
 }
 
 // The weapon index the game opens when nothing else is asked for.
@@ -72,7 +102,7 @@ bool App::start() {
   services.audio = audio_.get();
   services.web = web_.get();
   services.cameras = cameras_.get();
-  world_ = std::make_unique<engine::World>(std::vector<std::filesystem::path>{exe_dir() / "assets"}, services);
+  world_ = std::make_unique<engine::World>(std::vector<std::filesystem::path>{assets_dir()}, services);
   host_ = std::make_unique<DesktopHost>(*world_, opt_.device);
   world_->set_host(host_.get());
   world_->time().fixed_dt = opt_.frame_time();
@@ -156,8 +186,14 @@ void App::frame() {
   window_->present();
   double present = us_since(t3);
   if (frames_ == 0) first_frame_ms_ = us_since(started_) / 1000.0;
+  std::vector<engine::FrameWorkNote> work = engine::take_frame_work();
+  if (opt_.bench) {
+    update_us_.push_back(update), draw_us_.push_back(draw), present_us_.push_back(present);
+    // The first drawn frame also sets the scene up; after it every frame is held to the budget.
+    double whole = update + draw + present;
+    if (frames_ > 0 && whole > kFrameBudgetUs) slow_frames_.push_back({frames_, whole, update, draw, describe(work)});
+  }
   ++frames_;
-  if (opt_.bench) update_us_.push_back(update), draw_us_.push_back(draw), present_us_.push_back(present);
 }
 
 bool App::screenshot(const std::filesystem::path& file) { return renderer_->screenshot(file); }
@@ -206,6 +242,10 @@ void App::print_bench() const {
   // The budget counts frames after the first drawn one, which also sets the scene up.
   if (whole.size() > 1)
     std::printf("bench: worst whole frame after the first %.2f us\n", *std::max_element(whole.begin() + 1, whole.end()));
+  std::printf("bench: frames over %.1f ms after the first: %zu\n", kFrameBudgetUs / 1000.0, slow_frames_.size());
+  for (auto& f : slow_frames_)
+    std::printf("bench: slow frame %ld: %.2f ms (update %.2f, drawing %.2f): %s\n", f.index, f.whole_us / 1000.0,
+                f.update_us / 1000.0, f.draw_us / 1000.0, f.work.c_str());
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);
   std::printf("bench: process start to first drawn frame %.1f ms\n", first_frame_ms_);

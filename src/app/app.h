@@ -2,6 +2,7 @@
 // The program around the game: services, window, the frame loop, the runner and the figures.
 #include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/keyboard_controls.h"
@@ -55,6 +56,12 @@ class App {
   // --bench figures, in microseconds per frame.
   std::vector<double> update_us_, draw_us_, present_us_;
   double first_frame_ms_ = 0.0;
+  struct SlowFrame {
+    long index;
+    double whole_us, update_us, draw_us;
+    std::string work;  // the loads, saves and first uses it did
+  };
+  std::vector<SlowFrame> slow_frames_;
 };
 
 }  // namespace app

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/frame_work.h"
 #include "engine/json_text.h"
 #include "engine/log.h"
 #include "engine/media_cache.h"
@@ -67,6 +68,7 @@ namespace {
 TemplatePtr parse_file(const Assets& a, const std::string& resource, const std::string& path) {
   auto file = a.resolve(resource, {".json"});
   if (!file) return nullptr;
+  note_frame_work(FrameWork::template_file, resource);
   auto text = a.read_text(resource, {".json"});
   auto t = std::make_shared<Template>();
   t->path = path;

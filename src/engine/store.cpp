@@ -10,6 +10,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "engine/frame_work.h"
 #include "engine/log.h"
 
 namespace fs = std::filesystem;
@@ -470,6 +471,7 @@ bool SettingsStore::save() {
   }
   if (!db_) return false;
   if (dirty_.empty()) return true;
+  note_frame_work(FrameWork::save, file_.filename().string());
   std::string error;
   if (!write_changes(error)) {
     report_write_failure(error);

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/field_codec.h"
+#include "engine/frame_work.h"
 #include "engine/json_text.h"
 #include "engine/log.h"
 #include "engine/registry.h"
@@ -283,6 +284,7 @@ GameObject* World::spawn(const TemplatePtr& tpl, glm::vec3 position, glm::quat r
 }
 
 bool World::load_scene(std::string_view name) {
+  note_frame_work(FrameWork::scene, name);
   TemplatePtr scene = assets_->scene(name);
   if (!scene) return false;
   if (!scene->root.contains("objects") || !scene->root["objects"].is_array()) {

@@ -7,6 +7,7 @@
 #include "engine/animation.h"
 #include "engine/assets.h"
 #include "engine/field_codec.h"
+#include "engine/frame_work.h"
 #include "engine/json_text.h"
 #include "engine/log.h"
 #include "engine/media_cache.h"
@@ -186,6 +187,7 @@ AnimClipPtr Assets::clip(std::string_view path) {
   const std::string key = clip_key(path);
   auto& cache = media().clips;
   if (auto it = cache.find(key); it != cache.end()) return it->second;
+  note_frame_work(FrameWork::clip, key);
   auto file = resolve("clips/" + key, {".json"});
   auto text = file ? read_text("clips/" + key, {".json"}) : std::nullopt;
   if (!text) {

@@ -12,6 +12,7 @@
 #include "engine/assets.h"
 #include "engine/audio.h"
 #include "engine/field_codec.h"
+#include "engine/frame_work.h"
 #include "engine/log.h"
 #include "engine/media_cache.h"
 
@@ -139,6 +140,7 @@ bool read_bytes(const std::filesystem::path& file, std::vector<uint8_t>& out, st
 SoundClipPtr Assets::sound(std::string_view path) {
   const std::string key = sound_key(path);
   if (auto it = media().sounds.find(key); it != media().sounds.end()) return it->second;
+  note_frame_work(FrameWork::sound, key);
   auto file = resolve("sounds/" + key, {".wav"});
   if (!file) {
     log_error("no sound \"" + key + "\" (looked for sounds/" + key + ".wav); it is silent");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/assets.h"
+#include "engine/frame_work.h"
 #include "engine/log.h"
 
 namespace engine::platform {
@@ -107,6 +108,7 @@ const TextRenderer::Image* TextRenderer::get(Assets& assets, const std::string& 
   }
   TTF_Font* f = font(assets, px);
   if (!f) return nullptr;
+  note_frame_work(FrameWork::text, text);
 
   std::vector<std::string> lines;
   for (auto& paragraph : split(text, '\n'))

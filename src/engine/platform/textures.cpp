@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/frame_work.h"
 #include "engine/log.h"
 #include "engine/render.h"
 
@@ -253,6 +254,7 @@ void TextureCache::upload(Entry& e, const Picture& pic, int level) {
   e.slot = s;
   e.size = {pic.width, pic.height};
   e.level = level;
+  note_frame_work(FrameWork::picture, e.source ? e.source->file : std::string("a picture in memory"));
   float W = float(s.page->w), H = float(s.page->h);
   e.region = {s.page->texture, float(s.x) / W, float(s.y) / H, float(s.x + s.w) / W, float(s.y + s.h) / H,
               s.page->w, s.page->h};
