@@ -33,7 +33,7 @@ bench: build
 # make install PREFIX=~/.local (default /usr/local); DESTDIR works too.
 PREFIX ?= /usr/local
 install: build
-	@cmake --install $(BUILD) --prefix $(PREFIX)
+	@cmake --install $(BUILD) --prefix $(PREFIX) --strip
 
 # A Debian package of the same tree, in build/.
 package: build
