@@ -107,7 +107,7 @@ bool App::open_start_scene() {
   return true;
 }
 
-bool App::stopping() const { return quit_ || engine::platform::stop_signal() != 0; }
+bool App::stopping() const { return quit_ || world_->quit_requested() || engine::platform::stop_signal() != 0; }
 
 void App::frame() {
   if (!window_->poll(*world_)) quit_ = true;

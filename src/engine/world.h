@@ -114,6 +114,10 @@ class World {
     for (int i = 0; i < n; ++i) step(), end_frame();
   }
 
+  // Asks the program to end after the current frame (the exit button of the menu).
+  void request_quit() { quit_requested_ = true; }
+  bool quit_requested() const { return quit_requested_; }
+
   Time& time() { return time_; }
   const Time& time() const { return time_; }
   Input& input() { return input_; }
@@ -188,6 +192,7 @@ class World {
   std::unique_ptr<Impl> impl_;  // owned defaults for services, scene loads
   glm::ivec2 screen_{1280, 720};
   std::string scene_name_;
+  bool quit_requested_ = false;
 
   std::vector<Slot> slots_;
   std::vector<uint32_t> free_slots_;
