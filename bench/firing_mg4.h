@@ -26,6 +26,7 @@ struct FiringMG4 {
     int position = int(std::find(order.begin(), order.end(), kMG4) - order.begin());
     world.store().set_int("menu_pozicija", position);
     world.load_scene("main");
+    app::show_gun_side(world);
     world.run_frames(60);  // set-up, the settings pass and the tool notification
     engine::GameObject* trigger = world.find("trigger");
     if (!trigger) return;

@@ -14,6 +14,7 @@
 
 #include "app/desktop_host.h"
 #include "app/runner.h"
+#include "app/targets.h"
 #include "core/save_load_GlobalSettings.h"
 #include "core/settings_keys.h"
 #include "engine/audio.h"
@@ -102,15 +103,6 @@ bool App::open_start_scene() {
     if (opt_.gun) show_gun_side(*world_);
   }
   return true;
-}
-
-// The two sides of "main" by their roots; exactly one is shown.
-void App::show_gun_side(engine::World& world) {
-  for (engine::GameObject* root : world.roots()) {
-    const std::string& n = root->name();
-    if (n == "InitMain" || n == "InitMenuMain") root->set_active(true);
-    if (n == "Init1" || n == "InitMenu") root->set_active(false);
-  }
 }
 
 bool App::stopping() const { return quit_ || world_->quit_requested() || engine::platform::stop_signal() != 0; }

@@ -34,7 +34,6 @@ class App {
   bool stopping() const;  // the window closed or a stop signal came
   bool screenshot(const std::filesystem::path& file);
   bool open_start_scene();  // false when the scene cannot be opened (already logged)
-  static void show_gun_side(engine::World& world);
   void print_bench() const;
 
   Options opt_;

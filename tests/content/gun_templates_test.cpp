@@ -55,6 +55,7 @@ class GunTemplateTest : public ::testing::TestWithParam<Gun> {
   std::vector<std::string> open_gun() {
     engine::LogCapture log;
     EXPECT_TRUE(w.load_scene("main"));
+    app::show_gun_side(w);
     w.run_frames(30);
     std::vector<std::string> errors;
     for (const auto& l : log.lines())
