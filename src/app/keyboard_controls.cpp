@@ -4,6 +4,24 @@
 #include "handling/selectors.h"
 
 namespace app {
+namespace {
+
+// What Enter presses: the first of these that is on screen, most pressing first (a dialog over
+// the panels, then the panels, the chooser and the menu, then the loading screen).
+constexpr const char* kEnterTargets[] = {
+    "DeviceAllow", "DeviceAdvertClose", "DeviceVideoFinish", "DeviceVideoClose",  // --device dialogs
+    "btn_exit_yes", "btn_info_close", "btn_settings_close",
+    "btn_watch_video", "btn_offers_close", "freeOffersButton", "btn_Oruzje", "btn_more_games",
+    "btn_weapons", "btn_continue",
+};
+
+const char* first_shown(engine::World& world, std::initializer_list<const char*> names) {
+  for (const char* n : names)
+    if (world.find(n)) return n;
+  return nullptr;
+}
+
+}  // namespace
 
 void KeyboardControls::gesture(engine::World& world, const char* target, glm::vec2 delta, int frames) {
   engine::GameObject* o = resolve_target(world, target);
@@ -25,6 +43,17 @@ void KeyboardControls::update(engine::World& world) {
     else if (resolve_target(world, "@clip_script_m60")) gesture(world, "@clip_script_m60", {0, 0}, 1);
     else gesture(world, "@clip_script_vul", {0, 0}, 1);
   }
+  // The menu side: arrows browse the weapon chooser, Enter presses what the screen offers.
+  if (in.key_down("right"))
+    if (const char* b = first_shown(world, {"btn_next", "btn_more_next"})) gesture(world, b, {0, 0}, 1);
+  if (in.key_down("left"))
+    if (const char* b = first_shown(world, {"btn_prev", "btn_more_prev"})) gesture(world, b, {0, 0}, 1);
+  if (in.key_down("return") || in.key_down("keypad enter"))
+    for (const char* b : kEnterTargets)
+      if (world.find(b)) {
+        gesture(world, b, {0, 0}, 1);
+        break;
+      }
   if (in.key_down("l") || in.key_down("k")) {
     bool up = in.key_down("k");
     if (resolve_target(world, "@kalasLock")) gesture(world, "@kalasLock", {0.0f, up ? px : -px}, 8);

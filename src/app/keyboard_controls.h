@@ -4,6 +4,7 @@
 //   Space (hold) fire: the pointer rests on "trigger" with the button down
 //   R  drag the charging handle back and let go      M  tap the magazine / belt box
 //   L  selector one step down (a two-position lever toggles)   K  selector one step up
+//   Left / Right  previous / next weapon in the chooser   Enter  the button the screen offers
 //   Escape is the back key (the window maps it). A gamepad's buttons arrive as these same keys.
 #include <deque>
 #include <optional>
