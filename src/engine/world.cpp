@@ -8,10 +8,10 @@
 #include "engine/behaviour.h"
 #include "engine/camera.h"
 #include "engine/log.h"
-#include "engine/templates.h"
 #include "engine/registry.h"
 #include "engine/render.h"
 #include "engine/store.h"
+#include "engine/templates.h"
 
 namespace engine {
 
@@ -48,8 +48,8 @@ struct World::Impl {
   // building it later finds them cached.
   struct PendingLoad {
     std::unique_ptr<SceneLoad> load;
-    std::deque<std::string> ahead;
-    size_t listed = 0;  // resources found in its files
+    std::deque<std::string> ahead;  // strings of its files still to look at
+    size_t read = 0;                // strings looked at
     bool parsed = false;
   };
   std::vector<PendingLoad> loads;
@@ -720,7 +720,7 @@ SceneLoad* World::load_scene_async(std::string_view name) {
 }
 
 namespace {
-// Every string in a stored tree, and the templates it instances (their trees are read too).
+// Every string in a stored tree, in order.
 void list_strings(const nlohmann::json& j, std::deque<std::string>& out) {
   if (j.is_string()) out.push_back(j.get<std::string>());
   else if (j.is_array() || j.is_object())
@@ -739,17 +739,17 @@ void World::advance_loads() {
     if (!p.parsed) {
       p.parsed = true;
       if (TemplatePtr scene = assets_->scene(l.name)) list_strings(scene->root, p.ahead);
-      p.listed = p.ahead.size();
     }
     auto start = std::chrono::steady_clock::now();
     while (!p.ahead.empty() &&
            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() < kReadAheadMs) {
       std::string r = std::move(p.ahead.front());
       p.ahead.pop_front();
+      ++p.read;
       read_ahead(r, p.ahead);
     }
     if (!p.ahead.empty()) {
-      l.progress = 0.8f * float(p.listed - p.ahead.size()) / float(std::max<size_t>(p.listed, 1));
+      l.progress = std::max(l.progress, 0.8f * float(p.read) / float(p.read + p.ahead.size()));
       continue;
     }
     GameObject* holder = get(l.staged);
