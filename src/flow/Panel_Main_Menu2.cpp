@@ -38,15 +38,17 @@ int& reach() { return save_load_GlobalSettings::br_dostupnih_oruzja; }
 
 void Panel_Main_Menu2::on_create() {
   if (!Menu_Oruzja.empty()) return;
-  for (int w = 0; w < weapon_tables::kWeapons; ++w) {
-    std::string drawn = "chooser/" + weapon_name(w);
-    char icon[32];
-    std::snprintf(icon, sizeof icon, "scene_gun/Menu_Guns/%02d", w);
-    std::string path = drawn;
-    if (!world().assets().resolve("sprites/" + drawn, {".svg", ".png"}))
-      path = world().assets().resolve(std::string("sprites/") + icon, {".svg", ".png"}) ? icon : "scene_gun/Menu_Guns/xx";
-    Menu_Oruzja.push_back(world().assets().sprite(path));
-  }
+  for (int w = 0; w < weapon_tables::kWeapons; ++w) Menu_Oruzja.push_back(world().assets().sprite(picture_path(w)));
+}
+
+// "chooser/<name>" where that picture exists, else the older icon, else the blank one.
+std::string Panel_Main_Menu2::picture_path(int weapon) const {
+  auto exists = [this](const std::string& p) { return bool(world().assets().resolve("sprites/" + p, {".svg", ".png"})); };
+  std::string drawn = "chooser/" + weapon_name(weapon);
+  if (exists(drawn)) return drawn;
+  char icon[32];
+  std::snprintf(icon, sizeof icon, "scene_gun/Menu_Guns/%02d", weapon);
+  return exists(icon) ? icon : "scene_gun/Menu_Guns/xx";
 }
 
 std::string Panel_Main_Menu2::weapon_name(int weapon) {

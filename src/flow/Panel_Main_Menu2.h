@@ -62,6 +62,7 @@ class Panel_Main_Menu2 : public engine::Behaviour {
   void set_hidden(engine::GameObject* panel, bool hidden);
   void open_gun();
   void event(const std::string& text);
+  std::string picture_path(int weapon) const;
   static std::string weapon_name(int weapon);
   static std::string description(int weapon);
 
