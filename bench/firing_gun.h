@@ -30,6 +30,7 @@ struct FiringGun {
     int position = int(std::find(order.begin(), order.end(), weapon) - order.begin());
     world.store().set_int("menu_pozicija", position);
     world.load_scene("main");
+    app::show_gun_side(world);
     world.run_frames(60);  // set-up, the settings pass and the tool notification
     engine::GameObject* trigger = world.find("trigger");
     if (!trigger) return;

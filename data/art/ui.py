@@ -251,6 +251,100 @@ def zoom_buttons(ui):
         d.save(os.path.join(ui, "zoom%d.svg" % step), (0, 0, 96, 96))
 
 
+def menu_backdrop(path):
+    """The menu's backdrop: a dark range wall with a target board, lit from above, out of focus."""
+    w, h = 1920, 1080
+    d = Doc()
+    d.rect(0, 0, w, h, d.lin([(0, "#141a20"), (0.5, "#262f38"), (1, "#0c1014")], 0, 0, 0, 1), None, 0)
+    # wall planks
+    for i in range(9):
+        y = 80 + i * 110
+        d.rect(0, y, w, 3, "#000000", None, 0, 0, 0.25)
+        d.rect(0, y + 3, w, 2, "#ffffff", None, 0, 0, 0.04)
+    # two lamps and their pools of light
+    for x in (560, 1360):
+        soft(d, x, 140, 420, 260, "#f4d9a0", 0.22, 0.15)
+        soft(d, x, 60, 70, 26, "#fff3d6", 0.8, 0.3)
+    # a silhouette target board, blurred
+    cx, cy = 1500, 600
+    soft_rect(d, cx - 170, cy - 260, 340, 520, "#d9cfb4", 0.16, 18, 10)
+    for r, a in ((150, 0.10), (105, 0.12), (60, 0.14), (22, 0.2)):
+        soft(d, cx, cy - 40, r, r, "#8a2a1c", a, 0.85)
+    # floor and the sandbag line
+    d.rect(0, 860, w, 220, d.lin([(0, "#20262c", 0.0), (0.3, "#181d22", 0.9), (1, "#07090b", 1.0)], 0, 0, 0, 1), None, 0)
+    for i in range(14):
+        soft(d, 70 + i * 140, 900, 90, 38, "#5c5240", 0.5, 0.55)
+    vignette(d, w, h, 0.7)
+    d.save(path, (0, 0, w, h))
+
+
+def menu_widgets(ui):
+    """The menu's buttons, arrows, lock overlay and icons, in the tool buttons' style."""
+    d = Doc()
+    d.rect(2, 2, 252, 76, d.lin([(0, "#e89a3c", 0.97), (0.5, "#b8661e", 0.95), (1, "#7a3f10", 0.95)], 0, 0, 0, 1), "#f6dcb4", 2.5, 22)
+    d.path("M24 8 L232 8", None, "#ffffff", 2, 0.3)
+    d.save(os.path.join(ui, "button_accent.svg"), (0, 0, 256, 80))
+
+    for name, sign in (("arrow_left", -1), ("arrow_right", 1)):
+        d = Doc()
+        disc(d)
+        c = 48
+        glyph(d, poly([(c + sign * 20, c), (c - sign * 12, c - 24), (c - sign * 12, c - 10), (c - sign * 2, c),
+                       (c - sign * 12, c + 10), (c - sign * 12, c + 24)]))
+        d.save(os.path.join(ui, name + ".svg"), (0, 0, 96, 96))
+
+    # a dark veil with a padlock, laid over a locked gun's picture
+    d = Doc()
+    d.rect(2, 2, 756, 376, "#05070a", "#e89a3c", 3, 26, 0.72)
+    bx, by = 380, 200
+    d.path("M%d %d L%d %d Q%d %d %d %d Q%d %d %d %d L%d %d" % (bx - 34, by, bx - 34, by - 36, bx - 34, by - 76, bx, by - 76,
+                                                           bx + 34, by - 76, bx + 34, by - 36, bx + 34, by), None, GLYPH, 11)
+    d.rect(bx - 58, by - 4, 116, 88, d.lin([(0, "#f2c66a"), (1, "#b8801e")], 0, 0, 0, 1), "#1b2127", 3, 12)
+    d.circle(bx, by + 32, 11, GLYPH_DARK, None, 0)
+    d.rect(bx - 4, by + 36, 8, 26, GLYPH_DARK, None, 0, 3)
+    d.save(os.path.join(ui, "lock_overlay.svg"), (0, 0, 760, 380))
+
+    d = Doc()
+    d.path(poly([(8, 34), (20, 22), (30, 32), (54, 8), (64, 20), (30, 54)]), "#6fe08a", "#0b0e11", 2.5)
+    d.save(os.path.join(ui, "check.svg"), (0, 0, 64, 64))
+
+    d = Doc()  # a torch with its beam
+    d.path(poly([(40, 26), (60, 14), (60, 50), (40, 38)]), "#fff1b8", None, 0, 0.8)
+    d.rect(6, 24, 30, 16, GLYPH, "#0b0e11", 2, 4)
+    d.rect(34, 20, 8, 24, "#ffd050", "#0b0e11", 2, 2)
+    d.save(os.path.join(ui, "torch.svg"), (0, 0, 64, 64))
+
+    def icon(name, draw):
+        d = Doc()
+        disc(d)
+        draw(d)
+        d.save(os.path.join(ui, name + ".svg"), (0, 0, 96, 96))
+
+    def star(d):
+        pts = [(48 + math.cos(-math.pi / 2 + math.pi * i / 5) * (28 if i % 2 == 0 else 12),
+                48 + math.sin(-math.pi / 2 + math.pi * i / 5) * (28 if i % 2 == 0 else 12)) for i in range(10)]
+        glyph(d, poly(pts))
+
+    def share(d):
+        for x, y in ((30, 48), (64, 28), (64, 68)):
+            d.circle(x, y, 9, GLYPH, None, 0)
+        d.path("M30 48 L64 28 M30 48 L64 68", None, GLYPH, 5)
+
+    def more(d):
+        for x in (28, 48, 68):
+            d.circle(x, 48, 7, GLYPH, None, 0)
+
+    def info(d):
+        d.circle(48, 27, 7, GLYPH, None, 0)
+        d.rect(41, 40, 14, 34, GLYPH, None, 0, 4)
+
+    def leave(d):
+        d.path("M34 34 L62 62 M62 34 L34 62", None, GLYPH, 9)
+
+    for name, draw in (("icon_rate", star), ("icon_share", share), ("icon_more", more), ("icon_info", info), ("icon_exit", leave)):
+        icon(name, draw)
+
+
 def build(root):
     menu = os.path.join(root, "scene_gun", "Menu_Guns")
     for i, fn in enumerate(ICONS):
@@ -267,3 +361,5 @@ def build(root):
     widgets(os.path.join(root, "ui"))
     zoom_buttons(os.path.join(root, "ui"))
     icon.build(os.path.join(root, "ui", "app_icon.svg"))
+    menu_widgets(os.path.join(root, "ui"))
+    menu_backdrop(os.path.join(root, "ui", "menu_backdrop.svg"))

@@ -14,6 +14,7 @@
 
 #include "app/desktop_host.h"
 #include "app/runner.h"
+#include "app/targets.h"
 #include "core/save_load_GlobalSettings.h"
 #include "core/settings_keys.h"
 #include "engine/audio.h"
@@ -74,8 +75,9 @@ std::string describe(const std::vector<engine::FrameWorkNote>& work) {
   return out.empty() ? "no loads, saves or first uses" : out;
 }
 
-// The weapon index the game opens when nothing else is asked for.
-constexpr int kDefaultWeapon = 1;  // MG4
+
+constexpr const char* kStartScene = "start";
+constexpr const char* kModeObject = "Prefab/GameMode";
 }  // namespace
 
 App::App(Options options) : opt_(std::move(options)) {}
@@ -144,29 +146,26 @@ bool App::open_cameras() {
 }
 
 bool App::open_start_scene() {
-  std::string scene = opt_.scene.empty() ? "main" : opt_.scene;
-  if (scene == "main") {
-    // Until the menu side exists the game opens on the gun side. Without --gun it opens the
-    // menu position that holds MG4 in this player's weapon order.
+  // Without --scene the game starts in the start scene, which loads "main" on the menu side;
+  // --gun opens "main" on the gun side at once, at that menu position.
+  std::string scene = !opt_.scene.empty() ? opt_.scene : opt_.gun ? "main" : kStartScene;
+  if (opt_.gun) {
     save_load_GlobalSettings::cold_Init(*world_);
-    int position = 0;
-    if (opt_.gun) {
-      position = *opt_.gun;
-    } else {
-      auto& order = save_load_GlobalSettings::vr_Oruzja;
-      auto it = std::find(order.begin(), order.end(), kDefaultWeapon);
-      position = it == order.end() ? 0 : int(it - order.begin());
-    }
-    settings::write(*store_, settings::menu_pozicija, position);
+    settings::write(*store_, settings::menu_pozicija, *opt_.gun);
   }
   if (!world_->load_scene(scene)) {
     engine::log_error("cannot open the scene \"" + scene + "\"");
     return false;
   }
+  if (scene == "main") {
+    // The start scene brings the mode object; a run that skips it needs one of its own.
+    if (world_->components_of("GameModeSelection").empty()) world_->instantiate(world_->load_template(kModeObject));
+    if (opt_.gun) show_gun_side(*world_);
+  }
   return true;
 }
 
-bool App::stopping() const { return quit_ || engine::platform::stop_signal() != 0; }
+bool App::stopping() const { return quit_ || world_->quit_requested() || engine::platform::stop_signal() != 0; }
 
 void App::frame() {
   if (!window_->poll(*world_)) quit_ = true;

@@ -4,8 +4,22 @@
 #include "handling/selectors.h"
 
 namespace app {
-
 namespace {
+
+// What Enter presses: the first of these that is on screen, most pressing first (a dialog over
+// the panels, then the panels, the chooser and the menu, then the loading screen).
+constexpr const char* kEnterTargets[] = {
+    "DeviceAllow", "DeviceAdvertClose", "DeviceVideoFinish", "DeviceVideoClose",  // --device dialogs
+    "btn_exit_yes", "btn_info_close", "btn_settings_close",
+    "btn_watch_video", "btn_offers_close", "freeOffersButton", "btn_Oruzje", "btn_more_games",
+    "btn_weapons", "btn_continue",
+};
+
+const char* first_shown(engine::World& world, std::initializer_list<const char*> names) {
+  for (const char* n : names)
+    if (world.find(n)) return n;
+  return nullptr;
+}
 
 // The two-position lever is judged against the side its picture stands on, which follows a move
 // 0.2 s later; a flip made before then would be refused.
@@ -89,6 +103,17 @@ void KeyboardControls::update(engine::World& world) {
   auto& in = world.input();
   // Key edges are computed by the World at the start of its step, so look at the raw state here:
   // Input::key() still holds last frame's view, which is what we compare against.
+  // The menu side: arrows browse the weapon chooser, Enter presses what the screen offers.
+  if (in.key_down("right"))
+    if (const char* b = first_shown(world, {"btn_next", "btn_more_next"})) gesture(world, b, {0, 0}, 1);
+  if (in.key_down("left"))
+    if (const char* b = first_shown(world, {"btn_prev", "btn_more_prev"})) gesture(world, b, {0, 0}, 1);
+  if (in.key_down("return") || in.key_down("keypad enter"))
+    for (const char* b : kEnterTargets)
+      if (world.find(b)) {
+        gesture(world, b, {0, 0}, 1);
+        break;
+      }
   if (in.key_down("r")) waiting_.push_back(Part::handle);
   if (in.key_down("m")) waiting_.push_back(Part::magazine);
   if (in.key_down("l")) waiting_.push_back(Part::selector_down);

@@ -5,6 +5,7 @@
 //   R  rack the charging handle: drag it back and let go, or tap a tap handle twice
 //   M  tap the magazine / belt box
 //   L / K  a three-position lever one step down / up; either flips a two-position lever
+//   Left / Right  previous / next weapon in the chooser   Enter  the button the screen offers
 //   Escape is the back key (the window maps it). A gamepad's buttons arrive as these same keys.
 // There is one pointer, so gestures take turns: a key pressed while another gesture runs waits
 // for it, and a gesture made while Space is held lets go of the trigger first and pulls it again

@@ -24,4 +24,12 @@ glm::vec2 screen_point_of(engine::World& world, engine::GameObject& obj) {
   return cam ? cam->world_to_screen(p) : glm::vec2(world.screen_size()) * 0.5f;
 }
 
+void show_gun_side(engine::World& world) {
+  for (engine::GameObject* root : world.roots()) {
+    const std::string& n = root->name();
+    if (n == "InitMain" || n == "InitMenuMain") root->set_active(true);
+    if (n == "Init1" || n == "InitMenu") root->set_active(false);
+  }
+}
+
 }  // namespace app

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
 
 #include "engine/audio.h"
 #include "engine/behaviour.h"
@@ -12,6 +13,7 @@
 #include "engine/render.h"
 #include "engine/store.h"
 #include "engine/web.h"
+#include "engine/templates.h"
 
 namespace engine {
 
@@ -46,7 +48,15 @@ struct World::Impl {
   std::unique_ptr<AudioDevice> audio;
   std::unique_ptr<Web> web;
   std::unique_ptr<Cameras> cameras;
-  std::vector<std::unique_ptr<SceneLoad>> loads;
+  // A background load and the resources its scene names, read ahead a few per frame so that
+  // building it later finds them cached.
+  struct PendingLoad {
+    std::unique_ptr<SceneLoad> load;
+    std::deque<std::string> ahead;  // strings of its files still to look at
+    size_t read = 0;                // strings looked at
+    bool parsed = false;
+  };
+  std::vector<PendingLoad> loads;
   double clock = 0.0, real_clock = 0.0;  // kept in double so long runs do not drift
   std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
 };
@@ -559,15 +569,7 @@ void World::step() {
   services_.host->update(float(dt));
   services_.web->deliver();
   services_.cameras->update();
-  for (auto& l : impl_->loads) {
-    if (l->done) continue;
-    l->progress = std::min(0.9f, l->progress + 0.3f);
-    if (l->progress >= 0.9f && l->allow_activation) {
-      l->failed = !load_scene(l->name);
-      l->progress = 1.0f;
-      l->done = true;
-    }
-  }
+  advance_loads();
 
   // 2. first frames
   collect_frame_list();
@@ -721,8 +723,71 @@ float World::ui_scale() const { return float(screen_.y) / 720.0f; }
 SceneLoad* World::load_scene_async(std::string_view name) {
   auto l = std::make_unique<SceneLoad>();
   l->name = std::string(name);
-  impl_->loads.push_back(std::move(l));
-  return impl_->loads.back().get();
+  impl_->loads.push_back({std::move(l), {}, 0, false});
+  return impl_->loads.back().load.get();
+}
+
+namespace {
+// Every string in a stored tree, in order.
+void list_strings(const nlohmann::json& j, std::deque<std::string>& out) {
+  if (j.is_string()) out.push_back(j.get<std::string>());
+  else if (j.is_array() || j.is_object())
+    for (auto& v : j) list_strings(v, out);
+}
+}  // namespace
+
+// One step of each background load. Reading its resources (the slow part: pictures and sounds
+// are decoded on first use) is spread over frames with a small time budget each; the objects are
+// built in a frame of their own, and appear in a later one.
+void World::advance_loads() {
+  constexpr double kReadAheadMs = 3.0;
+  for (auto& p : impl_->loads) {
+    SceneLoad& l = *p.load;
+    if (l.done) continue;
+    if (!p.parsed) {
+      p.parsed = true;
+      if (TemplatePtr scene = assets_->scene(l.name)) list_strings(scene->root, p.ahead);
+    }
+    auto start = std::chrono::steady_clock::now();
+    while (!p.ahead.empty() &&
+           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() < kReadAheadMs) {
+      std::string r = std::move(p.ahead.front());
+      p.ahead.pop_front();
+      ++p.read;
+      read_ahead(r, p.ahead);
+    }
+    if (!p.ahead.empty()) {
+      l.progress = std::max(l.progress, 0.8f * float(p.read) / float(p.read + p.ahead.size()));
+      continue;
+    }
+    GameObject* holder = get(l.staged);
+    if (!l.staged.generation) {
+      holder = stage_scene(l.name);
+      if (holder) l.staged = holder->id();
+      l.progress = 0.8f;
+    } else if (holder) {
+      l.progress = 0.9f;
+    }
+    if (!holder) {
+      l.failed = l.done = true;
+      l.progress = 1.0f;
+    } else if (l.progress >= 0.9f && l.allow_activation) {
+      activate_staged(*holder, l.name);
+      l.progress = 1.0f;
+      l.done = true;
+    }
+  }
+}
+
+// A string of a scene that names a picture, sound, clip or template gets it loaded into the
+// cache now; a template's own strings are queued in turn. Anything else is left alone.
+void World::read_ahead(const std::string& r, std::deque<std::string>& more) {
+  if (r.empty() || r.size() > 200) return;
+  if (assets_->resolve("sprites/" + r, {".svg", ".png"})) assets_->sprite(r);
+  else if (assets_->resolve("sounds/" + r, {".wav"})) assets_->sound(r);
+  else if (assets_->resolve("clips/" + r, {".json"})) assets_->clip(r);
+  else if (assets_->resolve("templates/" + r, {".json"}))
+    if (TemplatePtr t = assets_->object_template(r)) list_strings(t->root, more);
 }
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 //   7. on_late_frame
 //   -- the caller draws --
 //   8. end_frame(): sequences waiting for the end of the frame resume; destroyed objects go
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -58,13 +59,16 @@ struct Services {
   Cameras* cameras = nullptr;      // defaults to no cameras
 };
 
-// A scene being loaded in the background; its objects appear when activation is allowed.
+// A scene being loaded in the background: its pictures and sounds are read a few per frame, its
+// objects are built (inactive) in a frame of their own, and appear in a later frame once
+// activation is allowed.
 struct SceneLoad {
   std::string name;
   float progress = 0.0f;          // 0..0.9 while held, 1 when done
   bool allow_activation = true;   // false: hold at 0.9 until set
   bool done = false;
   bool failed = false;
+  ObjectId staged;                // the inactive holder of the built objects
 };
 
 class World {
@@ -104,6 +108,7 @@ class World {
   GameObject* instantiate(const TemplatePtr& tpl, GameObject* parent = nullptr);
   // Replaces every object not kept across loads by the scene's objects. False on a bad scene.
   bool load_scene(std::string_view name);
+  // A background load: see SceneLoad. The World keeps it until the World goes.
   SceneLoad* load_scene_async(std::string_view name);
   const std::string& scene_name() const { return scene_name_; }
 
@@ -118,6 +123,10 @@ class World {
   void run_frames(int n) {
     for (int i = 0; i < n; ++i) step(), end_frame();
   }
+
+  // Asks the program to end after the current frame (the exit button of the menu).
+  void request_quit() { quit_requested_ = true; }
+  bool quit_requested() const { return quit_requested_; }
 
   Time& time() { return time_; }
   const Time& time() const { return time_; }
@@ -176,6 +185,10 @@ class World {
 
   Host& impl_host();
   void create_components(GameObject& root);
+  void advance_loads();
+  void read_ahead(const std::string& resource, std::deque<std::string>& more);
+  GameObject* stage_scene(std::string_view name);  // null (logged) on a bad scene
+  void activate_staged(GameObject& holder, std::string_view name);
   void wake(GameObject& obj);    // creation (once) and activation for each component not yet awake
   void sleep(GameObject& obj);   // deactivation for each awake component; its sequences end
   void forget(GameObject& obj);  // marks it destroyed and drops it from the name index
@@ -199,6 +212,7 @@ class World {
   glm::ivec2 screen_{1280, 720};
   float screen_dpi_ = 96.0f;
   std::string scene_name_;
+  bool quit_requested_ = false;
 
   std::vector<Slot> slots_;
   std::vector<uint32_t> free_slots_;

@@ -284,30 +284,64 @@ GameObject* World::spawn(const TemplatePtr& tpl, glm::vec3 position, glm::quat r
 }
 
 bool World::load_scene(std::string_view name) {
+  GameObject* holder = stage_scene(name);
+  if (!holder) return false;
+  activate_staged(*holder, name);
+  return true;
+}
+
+// The scene's objects are built under an inactive holder: nothing of them runs, draws or is
+// found by name until activate_staged, so a background load can build them while the old
+// scene plays on.
+GameObject* World::stage_scene(std::string_view name) {
   note_frame_work(FrameWork::scene, name);
   TemplatePtr scene = assets_->scene(name);
-  if (!scene) return false;
+  if (!scene) return nullptr;
   if (!scene->root.contains("objects") || !scene->root["objects"].is_array()) {
     log_error(scene->file + ": a scene needs an \"objects\" list");
-    return false;
+    return nullptr;
   }
-  auto roots = roots_;
-  for (auto* r : roots)
-    if (!r->keep_across_loads) destroy(r);
-  scene_name_ = std::string(name);
+  GameObject* holder = create("(loading " + std::string(name) + ")");
+  holder->keep_across_loads = true;
+  holder->set_active(false);
   ++building_;
   LoadContext ctx(*this, *assets_, scene->file);
   std::vector<GameObject*> built;
   for (auto& node : scene->root["objects"])
-    if (GameObject* o = build(node, nullptr, ctx, 0)) built.push_back(o);
+    if (GameObject* o = build(node, holder, ctx, 0)) built.push_back(o);
   ctx.scene_roots = built;
   for (auto& f : ctx.fixups) {
     std::string e;
     if (!f(e)) load_error(ctx, e);
   }
   --building_;
+  return holder;
+}
+
+// Replaces every object not kept across loads by the holder's children, which become roots and
+// then wake together, parent-first, as a freshly built scene does.
+void World::activate_staged(GameObject& holder, std::string_view name) {
+  auto roots = roots_;
+  for (auto* r : roots)
+    if (!r->keep_across_loads && r != &holder) destroy(r);
+  std::vector<GameObject*> built;
+  built.swap(holder.children_);
+  for (GameObject* o : built) {
+    o->parent_ = nullptr;
+    roots_.push_back(o);
+    // No moments here: the flags are set for the whole scene first, then it wakes.
+    std::vector<std::pair<GameObject*, bool>> stack{{o, true}};
+    while (!stack.empty()) {
+      auto [g, up] = stack.back();
+      stack.pop_back();
+      g->active_in_hierarchy_ = up && g->active_self_ && !g->destroyed_;
+      for (GameObject* ch : g->children_) stack.push_back({ch, g->active_in_hierarchy_});
+    }
+  }
+  destroy(&holder);
+  frame_list_dirty_ = true;
+  scene_name_ = std::string(name);
   for (auto* o : built) create_components(*o);
-  return true;
 }
 
 }  // namespace engine

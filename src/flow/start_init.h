@@ -1,14 +1,47 @@
 #pragma once
-// The menu controller on "_init_menu". Its menu behaviour (music, banners, adverts, torch switch,
-// back key) comes with the menu scene; the state other subsystems share with it (`Instance`,
-// the torch state and marks) is its shared part in shared/state.h.
+// The menu controller on "_init_menu", on the menu side of scene "main": menu music, the host's
+// banner and adverts, the store rating asked for once per run after repeated returns, the torch
+// switch with its camera permission, the rate/share/more-games/exit buttons, the lifetime shot
+// count and the back key. The state the global script and the gun scene share with it
+// (`Instance`, the torch state and marks) is its shared part in shared/state.h.
+#include <string>
+
+#include "engine/audio.h"
 #include "engine/behaviour.h"
 #include "shared/state.h"
 
 class start_init : public shared::start_init {
  public:
-  void on_create() override { Instance = this; }
-  void on_destroy() override {
-    if (Instance == this) Instance = nullptr;
-  }
+  engine::ObjRef PanelEXIT, PanelINFO, PanelMediaMenu, PanelSettings;  // PanelMenu2: shared part
+  engine::SoundClipPtr btn_Short, btn_Long;  // the two button sounds
+  int P = 0;                                 // menu activations since the first frame
+
+  // The rating request has been made in this run.
+  static inline bool RateOnBackCalled = false;
+  // Returns to the menu after which the rating is asked for.
+  static constexpr int kReturnsBeforeRating = 4;
+
+  void on_create() override;
+  void on_destroy() override;
+  void on_activate() override;
+  void on_first_frame() override;
+  void on_frame() override;
+
+  void init_obj_after_settings();  // the music rule
+  void provereZaFlash();
+  void AskForCameraPremission();
+  void rate_Adroid();
+  void share_Adroid();
+  void MoreGames();
+  void ShowBanner();
+  void RateOnBack();
+  void FlurrySingle(std::string _event);
+  void playShort();
+  void playLong();
+  void exitApp();
+
+ private:
+  engine::SoundSource* music() const;
+  void show_marks(bool on);
+  static bool close_if_open(const engine::ObjRef& panel);
 };

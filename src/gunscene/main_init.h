@@ -10,7 +10,7 @@
 #include "engine/audio.h"
 #include "engine/behaviour.h"
 #include "shared/state.h"
-#include "gunscene/weapon_tables.h"
+#include "shared/weapon_tables.h"
 
 namespace settings {
 enum class Toggle : std::size_t;  // core/settings_keys.h
@@ -35,8 +35,6 @@ class main_init : public engine::Behaviour, public shared::main_init {
   engine::ObjRef M_Parent, panel_gun_meny, go_GUN;
   float lastScale = 0.0f;  // game speed last seen by slowdown
 
-  static inline weapon_tables::Table oruzja_podaci = weapon_tables::make_podaci();
-  static inline weapon_tables::Table oruzja_opis = weapon_tables::make_opis();
   static inline std::vector<bool> checkKontrole_b;  // the twenty toggles as last applied here
 
   void on_activate() override;

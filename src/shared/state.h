@@ -6,6 +6,7 @@
 // includes a folder above its own. Core's own shared fields (`save_load_GlobalSettings`,
 // `_initScript_globalVar`) stay on their classes: core sits below every other game folder.
 #include "engine/behaviour.h"
+#include "shared/weapon_tables.h"
 
 namespace shared {
 
@@ -110,11 +111,19 @@ struct shakeRotate {
 struct _drag {
   static inline bool prstDole = false;  // a finger is down on the gun for a drag
 };
+struct _swipe {
+  // Signed length in screen pixels of the last finished swipe: negative when the finger ended
+  // left of where it started, 0 after a touch that did not move (or paused) before lifting.
+  static inline float length = 0.0f;
+};
 
 // ---- gun scene and menu ---------------------------------------------------------------------
 struct main_init {
   static inline bool _unlimitAmmo = false;  // Toggle::unlimited_ammo: the counters stop decreasing
   static inline bool advOnStart = false;    // the gun side has been shown for 0.3 s
+  // The weapon tables by weapon index: names and tool buttons, and the chooser's descriptions.
+  static inline weapon_tables::Table oruzja_podaci = weapon_tables::make_podaci();
+  static inline weapon_tables::Table oruzja_opis = weapon_tables::make_opis();
 };
 
 // The menu controller as the global script and the gun scene see it: its torch state and marks.

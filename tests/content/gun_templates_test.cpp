@@ -59,6 +59,7 @@ class OpenedGunTest : public ::testing::TestWithParam<Param> {
   std::vector<std::string> open_gun() {
     engine::LogCapture log;
     EXPECT_TRUE(w.load_scene("main"));
+    app::show_gun_side(w);
     w.run_frames(30);
     std::vector<std::string> errors;
     for (const auto& l : log.lines())

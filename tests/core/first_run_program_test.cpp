@@ -76,7 +76,7 @@ TEST_F(FirstRunProgram, FreshInstallsDrawTheirOwnWeaponOrderUnlessSeeded) {
   auto first_order = [&](const std::string& name, const std::string& flags) {
     fs::path data = dir / name;
     std::string cmd = "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null '" + std::string(SALVO_BINARY) +
-                      "' --headless --frames 1 " + flags + " --data-dir '" + data.string() + "' >'" +
+                      "' --headless --scene main --frames 1 " + flags + " --data-dir '" + data.string() + "' >'" +
                       (dir / "log.txt").string() + "' 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << log();
     engine::SettingsStore store(data / "settings.sqlite3");

@@ -58,6 +58,7 @@ class GlobalScript : public ::testing::Test {
     menu = m->add<start_init>();
     menu->check1 = world->create("check1", m);
     menu->check2 = world->create("check2", m);
+    host.calls.clear();  // the menu's own activation asks for its banner
   }
   void TearDown() override {
     world.reset();
@@ -204,8 +205,9 @@ TEST_F(GlobalScript, ActivationLoadsTextsAndCountThenSwitchesSettingsObjects) {
   EXPECT_TRUE(s1->active());
   EXPECT_FALSE(s2->active());
 
+  world->run_frames(1);       // the menu controller's first frame sets the game speed to 1
   world->time().speed = 0.5f;  // the wait is in game seconds
-  world->run_frames(90);      // 1.5 s of real time
+  world->run_frames(89);      // 1.5 s of real time in all
   EXPECT_TRUE(s1->active());
   world->run_frames(40);
   EXPECT_FALSE(s1->active());

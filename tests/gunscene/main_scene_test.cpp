@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/targets.h"
 #include "core/save_load_GlobalSettings.h"
 #include "engine/camera.h"
 #include "engine/log.h"
@@ -38,6 +39,7 @@ class MainSceneTest : public ::testing::Test {
   void load(int menu_position = 1, int missing = -1) {
     w.store().set_int("menu_pozicija", menu_position);
     ASSERT_TRUE(w.load_scene("main"));
+    app::show_gun_side(w);
     ctrl = w.find("_init")->get<main_init>();
     ASSERT_NE(ctrl, nullptr);
     // The `missing` weapon points at a template that is not there, whatever guns are built.
@@ -186,7 +188,7 @@ TEST_F(MainSceneTest, MediaEffectsFillTheViewWhenSwitchedOnAndKeepGoing) {
   }
 }
 
-TEST_F(MainSceneTest, BackButtonLeavesAndTheMenuOpensTheGunAgain) {
+TEST_F(MainSceneTest, BackButtonLeavesAndTheChooserOpensTheGunAgain) {
   load();
   w.run_frames(30);
   click("btn_back");
@@ -194,7 +196,8 @@ TEST_F(MainSceneTest, BackButtonLeavesAndTheMenuOpensTheGunAgain) {
   EXPECT_TRUE(ctrl->InitMenu->active_self());
   EXPECT_EQ(w.find("MasterParent"), nullptr);
 
-  click("btn_open_gun");
+  click("btn_Oruzje");  // the chooser, where the way back leads, opens the gun again
+  w.run_frames(30);
   EXPECT_TRUE(ctrl->InitMain->active_self());
   EXPECT_FALSE(ctrl->InitMenu->active_self());
   w.run_frames(2);

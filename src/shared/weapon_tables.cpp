@@ -1,4 +1,4 @@
-#include "gunscene/weapon_tables.h"
+#include "shared/weapon_tables.h"
 
 #include <string_view>
 

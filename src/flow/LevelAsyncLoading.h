@@ -1,0 +1,38 @@
+#pragma once
+// The start scene's loaders. `LevelAsyncLoading` loads "main" in the background behind a loading
+// bar with its activation held, and opens it only once the player continues (the button, or the
+// host after its start advert). `LoadScene` switches to "main" at the end of its first frame.
+#include <string>
+
+#include "engine/behaviour.h"
+#include "engine/ui.h"
+
+namespace engine {
+struct SceneLoad;
+}
+
+class LevelAsyncLoading : public engine::Behaviour {
+ public:
+  engine::CompRef<engine::UiImage> loadingProgress;  // the bar; its fill shows the progress
+  engine::ObjRef ContinueBtn, LoadingGO;
+  engine::SceneLoad* async = nullptr;  // the load of "main", owned by the World
+  float counter = 1.0f;                // percent shown
+  bool AdOk = false;                   // the continue button has been offered
+
+  static constexpr const char* kScene = "main";
+
+  void on_first_frame() override;
+  void on_frame() override;
+  void nastaviContinueIzAS(std::string nesto);
+  void OpenScene();
+  void ShowStartInterstital();
+  void ShowBanner();
+};
+
+class LoadScene : public engine::Behaviour {
+ public:
+  void on_first_frame() override;
+
+ private:
+  engine::Sequence Switch();
+};
