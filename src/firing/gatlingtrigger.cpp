@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "engine/camera.h"
 #include "engine/log.h"
 #include "engine/render.h"
 #include "firing/counters.h"
@@ -10,7 +9,6 @@
 #include "view/drag.h"
 
 using engine::part_of;
-using engine::view_aspect;
 
 SALVO_CLASS(gatlingtrigger) {
   c.field("shortRed", &gatlingtrigger::shortRed);
@@ -58,11 +56,8 @@ void gatlingtrigger::on_activate() {
     engine::log_error("gatlingtrigger on \"" + object().name() + "\": " + std::to_string(missing) +
                       " of the belt's round sprites \"MetakR1\" to \"MetakR50\" are missing; they are not drawn");
   cauraGO = parts.find(*this, "Caura");
-  hg_go = parts.find(*this, "MasterParent");
-  bta = part_of<engine::AnimationPlayer>(hg_go.get());
-  engine::GameObject* trig = parts.find(*this, "trigger");
-  anim = part_of<engine::AnimationPlayer>(trig);
-  aud = part_of<engine::SoundSource>(trig);
+  find_gun_root();
+  find_own_parts();
 }
 
 void gatlingtrigger::on_first_frame() {
@@ -71,16 +66,7 @@ void gatlingtrigger::on_first_frame() {
   show_caura(false);
   shortROFF();
   redenikOn();
-  fireeff = part_of<engine::ParticleEmitter>(parts.beside(*this, "eff_pucaj"));
-  if (fireeff) fireSize = fireeff->start_size;
-  CauraEff = parts.find(*this, "Caure");
-  shellseff = part_of<engine::ParticleEmitter>(CauraEff.get());
-  if (shellseff) shellSize = shellseff->start_size;
-  // Narrow screens show the gun larger, so its shells and flash are drawn smaller to match.
-  if (view_aspect(world()) < 1.58f) {
-    if (shellseff) shellseff->start_size = shellSize * 0.7f;
-    if (fireeff) fireeff->start_size = fireSize * 0.75f;
-  }
+  find_shot_emitters();
 }
 
 // The round one past the count goes: from 49 left the far end shortens by one round a shot. A
@@ -98,34 +84,21 @@ bool gatlingtrigger::finger_busy() {
 
 void gatlingtrigger::on_hover() {
   if (finger_busy()) return;
-  if (!input().button("Fire1")) return;
-  if (!trigger_parts::rate_gate(time(), nextFire, fireRate, pressed)) return;
-  if (!pressed) {
-    pressed = true;
-    if (anim) anim->play("trigger_back");
-    dry_clicks();
-  }
-  if (!mode_gate()) return;
-  Pucaj();
+  if (!pull(fireRate, [this] { press(); })) return;
+  if (mode_gate()) Pucaj();
 }
 
-// One click per reason, all at once. A gun has only one of the two handles, so the other's flag
-// clicks on every press; so does the safe flag the two-position lever keeps on the other lever.
-void gatlingtrigger::dry_clicks() {
-  if (!aud) return;
-  const bool reasons[] = {!shared::gizmo::OnceReloaded, !shared::reload_script::OnceReloaded, !shared::clip_script::clip,
-                          bulletsNo::Bullets == 0, shared::swipeHoriz::locked || shared::kalasLock::locked};
-  for (bool r : reasons)
-    if (r) aud->play_once(Locked);
+// The trigger pulled and one click per reason, all at once. A gun has only one of the two
+// handles, so the other's flag clicks on every press; so does the safe flag the two-position
+// lever keeps on the other lever.
+void gatlingtrigger::press() {
+  pull_and_click(Locked, {!shared::gizmo::OnceReloaded, !shared::reload_script::OnceReloaded, !shared::clip_script::clip,
+                          bulletsNo::Bullets == 0, shared::swipeHoriz::locked || shared::kalasLock::locked});
 }
 
 // Single shot wins over automatic; with neither, nothing fires.
 bool gatlingtrigger::mode_gate() {
-  if (shared::kalasLock::semi) {
-    if (opalio_single_ne_pucaj_vise) return false;
-    opalio_single_ne_pucaj_vise = true;
-    return true;
-  }
+  if (shared::kalasLock::semi) return single_shot();
   return shared::swipeHoriz::auto_ || shared::kalasLock::auto_;
 }
 
@@ -137,11 +110,11 @@ void gatlingtrigger::Pucaj() {
   if (aud) aud->play_once(GunShot);
   P += 1;
   recoil();
-  if (auto* smoke = part_of<engine::ParticleEmitter>(SmokeEff.get())) smoke->emit(1);
+  puff_smoke();
   if (fireeff) fireeff->play();
   if (doubleBarrel) trigger_parts::play_emitter(parts.beside(*this, "eff_pucaj1"));
   trigger_parts::shot_feedback(world());
-  start_sequence("Shells", Shells());
+  start_sequence("Shells", Shells(Shells_falls));
   show_caura(true);
   start_sequence("WaitShells", WaitShells());
   start_sequence("WaitAnim", WaitAnim());
@@ -151,7 +124,7 @@ void gatlingtrigger::Pucaj() {
     shared::reload_script::OnceReloaded = false;
   }
   jolt_box(true);
-  if (auto* counter = parts.part<bulletsNo>(*this, "gui_bullets", "bulletsNo")) counter->dec_bulets();
+  spend_round<bulletsNo>("bulletsNo");
 }
 
 void gatlingtrigger::recoil() {
@@ -187,18 +160,6 @@ void gatlingtrigger::last_round() {
   }
 }
 
-// The engine drops a press whose object goes away, so no release would ever come.
-void gatlingtrigger::on_deactivate() {
-  pressed = false;
-  opalio_single_ne_pucaj_vise = false;
-}
-
-void gatlingtrigger::on_release() {
-  pressed = false;
-  if (anim) anim->play("trigger_idle");
-  opalio_single_ne_pucaj_vise = false;
-}
-
 void gatlingtrigger::RedDelay() { start_sequence("ShowRed", ShowRed()); }
 
 void gatlingtrigger::redenikOn() {
@@ -222,21 +183,12 @@ void gatlingtrigger::show_round(int n, bool shown) {
   if (auto* r = MetakR[size_t(n - 1)].get()) r->shown = shown;
 }
 
-void gatlingtrigger::show_caura(bool shown) {
-  if (auto* r = part_of<engine::SpriteRenderer>(cauraGO.get())) r->shown = shown;
-}
-
 void gatlingtrigger::jolt_box(bool out) {
   if (engine::GameObject* box = clipHold.get()) box->position = out ? glm::vec3(-0.074f, 0.03f, 0.0f) : glm::vec3(0.0f);
 }
 
 void gatlingtrigger::work_handle(const char* stroke) {
   world().send(parts.find(*this, "rel_button"), stroke);
-}
-
-engine::Sequence gatlingtrigger::Shells() {
-  co_await engine::wait_seconds(1.3f);
-  if (aud) aud->play_once(Shells_falls);
 }
 
 engine::Sequence gatlingtrigger::WaitShells() {

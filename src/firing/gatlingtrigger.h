@@ -13,14 +13,12 @@
 // A round counts as chambered by either handle: the drag handle or the tap handle.
 #include <array>
 
-#include "engine/animation.h"
 #include "engine/audio.h"
-#include "engine/behaviour.h"
-#include "engine/particles.h"
+#include "engine/render.h"
 #include "firing/trigger_script.h"
 #include "shared/state.h"
 
-class gatlingtrigger : public engine::Behaviour, public shared::gatlingtrigger {
+class gatlingtrigger : public trigger_parts::MachineGunTrigger, public shared::gatlingtrigger {
  public:
   static constexpr int kBeltRounds = 50;
   static inline bool pressed = false;  // the trigger is held
@@ -32,12 +30,12 @@ class gatlingtrigger : public engine::Behaviour, public shared::gatlingtrigger {
   // Weapon switches choosing the recoil clip; the first one set, in the order of `recoil`, wins.
   bool MG1 = false, MG2 = false, MG3 = false, MG5 = false, MG8 = false, MG9 = false, MG11 = false;
 
+  gatlingtrigger() : MachineGunTrigger(pressed) {}
+
   void on_activate() override;
   void on_first_frame() override;
   void on_frame() override;
   void on_hover() override;
-  void on_release() override;
-  void on_deactivate() override;
 
   // One shot, if the gun can fire.
   void Pucaj();
@@ -52,34 +50,19 @@ class gatlingtrigger : public engine::Behaviour, public shared::gatlingtrigger {
 
  private:
   static bool finger_busy();
-  void dry_clicks();
+  void press();
   bool mode_gate();
   void recoil();
   void last_round();
   void show_round(int n, bool shown);  // n counts from 1, at the gun
-  void show_caura(bool shown);
   void jolt_box(bool out);
   void work_handle(const char* stroke);
-  engine::Sequence Shells();
   engine::Sequence WaitShells();
   engine::Sequence WaitAnim();
   engine::Sequence ShowRed();
   engine::Sequence PozReklamu();
 
-  float nextFire = 0.0f;
-  bool opalio_cekaj = false;                 // re-entry guard of Pucaj
-  bool opalio_single_ne_pucaj_vise = false;  // single-shot latch
   std::array<engine::CompRef<engine::SpriteRenderer>, kBeltRounds> MetakR;  // MetakR[0] is "MetakR1"
-  engine::CompRef<engine::ParticleEmitter> fireeff, shellseff;
-  engine::ObjRef CauraEff;
-  float shellSize = 0.0f, fireSize = 0.0f;
-  engine::ObjRef SmokeEff;
   engine::ObjRef clipHold;   // "clipGO", the belt box holder
   engine::ObjRef beltLinks;  // "Links"
-  engine::CompRef<engine::AnimationPlayer> anim;
-  engine::CompRef<engine::SoundSource> aud;
-  engine::ObjRef hg_go;
-  engine::CompRef<engine::AnimationPlayer> bta;
-  engine::ObjRef cauraGO;
-  trigger_parts::PartFinder parts;
 };

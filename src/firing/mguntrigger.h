@@ -6,12 +6,10 @@
 // the magazine's advert check reads.
 #include "engine/animation.h"
 #include "engine/audio.h"
-#include "engine/behaviour.h"
-#include "engine/particles.h"
 #include "firing/trigger_script.h"
 #include "shared/state.h"
 
-class mguntrigger : public engine::Behaviour, public shared::mguntrigger {
+class mguntrigger : public trigger_parts::MachineGunTrigger, public shared::mguntrigger {
  public:
   static inline bool pressed = false;  // the trigger is held
 
@@ -21,40 +19,24 @@ class mguntrigger : public engine::Behaviour, public shared::mguntrigger {
   // Weapon switches choosing the recoil clip; the first one set wins.
   bool m60 = false, MG4 = false, MG7 = false, MG10 = false;
 
+  mguntrigger() : MachineGunTrigger(pressed) {}
+
   void on_activate() override;
   void on_first_frame() override;
   void on_hover() override;
-  void on_release() override;
-  // Put away with the finger still on it: nothing stays held for the next gun.
-  void on_deactivate() override;
 
   // One shot, if the gun can fire.
   void Pucaj();
 
  private:
   static bool finger_busy();
-  void dry_clicks();
+  void press();
   bool mode_gate();
   void recoil();
   void last_round();
-  void show_caura(bool shown);
-  engine::Sequence Shells();
   engine::Sequence WaitShells();
   engine::Sequence WaitAnim();
 
-  float nextFire = 0.0f;
-  bool opalio_cekaj = false;                 // re-entry guard of Pucaj
-  bool opalio_single_ne_pucaj_vise = false;  // single-shot latch
-  engine::CompRef<engine::ParticleEmitter> fireeff, shellseff;
-  engine::ObjRef CauraEff;
-  float shellSize = 0.0f, fireSize = 0.0f;
-  engine::ObjRef SmokeEff;
-  engine::CompRef<engine::AnimationPlayer> anim;
-  engine::CompRef<engine::SoundSource> aud;
-  engine::ObjRef hg_go;
-  engine::CompRef<engine::AnimationPlayer> bta;
-  engine::ObjRef cauraGO;
   engine::ObjRef m16_go;
   engine::CompRef<engine::AnimationPlayer> anim2;
-  trigger_parts::PartFinder parts;
 };

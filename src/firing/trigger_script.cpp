@@ -4,7 +4,9 @@
 #include <exception>
 
 #include "core/initScript_globalVar.h"
+#include "engine/camera.h"
 #include "engine/log.h"
+#include "engine/render.h"
 #include "firing/counters.h"
 #include "shared/state.h"
 
@@ -73,6 +75,96 @@ bool rate_gate(const engine::Time& time, float& nextFire, float fireRate, bool h
   return true;
 }
 
+engine::Sequence emit_after(float seconds, engine::ObjRef from) {
+  co_await engine::wait_seconds(seconds);
+  if (auto* e = engine::part_of<engine::ParticleEmitter>(from.get())) e->emit(1);
+}
+
+// ---- the family's common members and steps --------------------------------------------------
+
+// The engine drops a press whose object goes away, so no release would ever come.
+void Trigger::on_deactivate() { let_go(); }
+
+void Trigger::let_go() {
+  pressed_ = false;
+  opalio_single_ne_pucaj_vise = false;
+}
+
+void Trigger::find_gun_root() {
+  hg_go = parts.find(*this, "MasterParent");
+  bta = engine::part_of<engine::AnimationPlayer>(hg_go.get());
+}
+
+void Trigger::find_own_parts() {
+  engine::GameObject* trig = parts.find(*this, "trigger");
+  anim = engine::part_of<engine::AnimationPlayer>(trig);
+  aud = engine::part_of<engine::SoundSource>(trig);
+}
+
+void Trigger::click_for_each(const engine::SoundClipPtr& click, std::initializer_list<bool> reasons) {
+  if (!aud) return;
+  for (bool r : reasons)
+    if (r) aud->play_once(click);
+}
+
+bool Trigger::single_shot() {
+  if (opalio_single_ne_pucaj_vise) return false;
+  opalio_single_ne_pucaj_vise = true;
+  return true;
+}
+
+void Trigger::cycle_bolt_panel() {
+  if (auto* panel = parts.part<engine::AnimationPlayer>(*this, "rel_panel", "animation player")) {
+    // Set off forward and redirected at once: only the snap back and the slide home are seen.
+    cross_fade_from(panel, "rel_panel", 2.0f);
+    cross_fade_from(panel, "rel_panel", -2.0f);
+  }
+}
+
+engine::Sequence Trigger::Shells(engine::SoundClipPtr falls) {
+  co_await engine::wait_seconds(1.3f);
+  if (aud) aud->play_once(falls);
+}
+
+engine::Sequence Trigger::recoil_and_return(const char* clip, float speed, float seconds) {
+  play_from(bta.get(), clip, 0.0f, speed);
+  co_await engine::wait_seconds(seconds);
+  play_from(bta.get(), clip, 1.0f, -1.0f);
+}
+
+// ---- the machine-gun triggers' common shape -------------------------------------------------
+
+void MachineGunTrigger::on_release() {
+  let_go();
+  if (anim) anim->play("trigger_idle");
+}
+
+void MachineGunTrigger::find_shot_emitters() {
+  fireeff = engine::part_of<engine::ParticleEmitter>(parts.beside(*this, "eff_pucaj"));
+  if (fireeff) fireSize = fireeff->start_size;
+  CauraEff = parts.find(*this, "Caure");
+  shellseff = engine::part_of<engine::ParticleEmitter>(CauraEff.get());
+  if (shellseff) shellSize = shellseff->start_size;
+  // Narrow screens show the gun larger, so its shells and flash are drawn smaller to match.
+  if (engine::view_aspect(world()) < 1.58f) {
+    if (shellseff) shellseff->start_size = shellSize * 0.7f;
+    if (fireeff) fireeff->start_size = fireSize * 0.75f;
+  }
+}
+
+void MachineGunTrigger::pull_and_click(const engine::SoundClipPtr& click, std::initializer_list<bool> reasons) {
+  if (anim) anim->play("trigger_back");
+  click_for_each(click, reasons);
+}
+
+void MachineGunTrigger::show_caura(bool shown) {
+  if (auto* r = engine::part_of<engine::SpriteRenderer>(cauraGO.get())) r->shown = shown;
+}
+
+void MachineGunTrigger::puff_smoke() {
+  if (auto* smoke = engine::part_of<engine::ParticleEmitter>(SmokeEff.get())) smoke->emit(1);
+}
+
 }  // namespace trigger_parts
 
 // ---- the rifle trigger ----------------------------------------------------------------------
@@ -94,11 +186,8 @@ SALVO_CLASS(trigger_script) {
 
 void trigger_script::on_activate() {
   parts.forget();
-  hg_go = parts.find(*this, "MasterParent");
-  bta = part_of<engine::AnimationPlayer>(hg_go.get());
-  engine::GameObject* trig = parts.find(*this, "trigger");
-  anim = part_of<engine::AnimationPlayer>(trig);
-  aud = part_of<engine::SoundSource>(trig);
+  find_gun_root();
+  find_own_parts();
   aud2 = part_of<engine::SoundSource>(parts.find(*this, "SoundObj"));
   if (!shell_template) shell_template = world().load_template("Prefab/ShellAnimHold");
 }
@@ -113,24 +202,19 @@ void trigger_script::trigger_back() { trigger_parts::cross_fade_from(anim.get(),
 void trigger_script::trigger_fwd() { trigger_parts::cross_fade_from(anim.get(), "trigger_back", -3.0f); }
 
 void trigger_script::on_hover() {
-  if (!input().button("Fire1")) return;
-  if (!trigger_parts::rate_gate(time(), nextFire, fireRate, pressed)) return;
-  if (!pressed) {
-    pressed = true;
-    trigger_back();
-    dry_clicks();
-  }
+  if (!pull(fireRate, [this] {
+        trigger_back();
+        dry_clicks();
+      }))
+    return;
   if (!shared::lock_script::lock_auto) return;
   Pucaj();
 }
 
 // One click for each reason the gun cannot fire, all at once.
 void trigger_script::dry_clicks() {
-  if (!aud) return;
-  const bool reasons[] = {!shared::reload_script::OnceReloaded, shared::lock_script::lock_locked, !shared::clip_script::clip,
-                          bulletSS::Bullets == 0};
-  for (bool r : reasons)
-    if (r) aud->play_once(Locked);
+  click_for_each(Locked, {!shared::reload_script::OnceReloaded, shared::lock_script::lock_locked, !shared::clip_script::clip,
+                          bulletSS::Bullets == 0});
 }
 
 void trigger_script::Pucaj() {
@@ -142,32 +226,16 @@ void trigger_script::Pucaj() {
   trigger_parts::play_emitter(parts.beside(*this, "eff_pucaj"));
   trigger_parts::shot_feedback(world());
   if (aud) aud->play_once(GunShot);
-  start_sequence("Shells", Shells());
+  start_sequence("Shells", Shells(Shells_falls));
   start_sequence("WaitShells", WaitShells());
   start_sequence("WaitAnim", WaitAnim());
-  if (auto* panel = parts.part<engine::AnimationPlayer>(*this, "rel_panel", "animation player")) {
-    // Set off forward and redirected at once: only the snap back and the slide home are seen.
-    trigger_parts::cross_fade_from(panel, "rel_panel", 2.0f);
-    trigger_parts::cross_fade_from(panel, "rel_panel", -2.0f);
-  }
-  if (auto* counter = parts.part<bulletSS>(*this, "gui_bullets", "bulletSS")) counter->dec_bulets();
+  cycle_bolt_panel();
+  spend_round<bulletSS>("bulletSS");
 }
 
 void trigger_script::on_release() {
   trigger_fwd();
-  pressed = false;
-  opalio_single_ne_pucaj_vise = false;
-}
-
-// The engine drops a press whose object goes away, so no release would ever come.
-void trigger_script::on_deactivate() {
-  pressed = false;
-  opalio_single_ne_pucaj_vise = false;
-}
-
-engine::Sequence trigger_script::Shells() {
-  co_await engine::wait_seconds(1.3f);
-  if (aud) aud->play_once(Shells_falls);
+  let_go();
 }
 
 engine::Sequence trigger_script::WaitShells() {
@@ -192,15 +260,5 @@ engine::Sequence trigger_script::Caure() {
 engine::Sequence trigger_script::WaitAnim() {
   engine::log_info((hg_go ? hg_go->name() : std::string()) + "!!!");
   engine::log_info("recoil_back");
-  if (bta) {
-    bta->set_normalized_time("remington_recoil", 0.0f);
-    bta->set_speed("remington_recoil", 2.3f);
-    bta->play("remington_recoil");
-  }
-  co_await engine::wait_seconds(0.09f);
-  if (bta) {
-    bta->set_normalized_time("remington_recoil", 1.0f);
-    bta->set_speed("remington_recoil", -1.0f);
-    bta->play("remington_recoil");
-  }
+  return recoil_and_return("remington_recoil", 2.3f, 0.09f);
 }

@@ -6,6 +6,7 @@
 // seconds), pulls the trigger and plays one dry click per missing condition on the first pass of
 // a press, asks the fire-mode selector, and runs the shot routine `Pucaj`. The routine fires only
 // when the gun can fire and spends one round from the family's counter on "gui_bullets".
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,21 +65,105 @@ void play_emitter(engine::GameObject* obj);
 // next opening one `fireRate` later. `held`: the trigger was already held before this pass.
 bool rate_gate(const engine::Time& time, float& nextFire, float fireRate, bool held);
 
+// Emits one particle from an object's emitter after `seconds`: a shell leaving the gun.
+engine::Sequence emit_after(float seconds, engine::ObjRef from);
+
+// What every trigger of the family holds and does alike: the trigger object's own animation
+// player and sound source, the gun root with its recoil player, the rate gate's next opening,
+// the shot routine's re-entry guard, the single-shot latch, and the press of a hover pass.
+class Trigger : public engine::Behaviour {
+ public:
+  // Put away with the finger still on it: nothing stays held for the next gun.
+  void on_deactivate() override;
+
+ protected:
+  // `pressed`: the class-level held flag of the trigger class.
+  explicit Trigger(bool& pressed) : pressed_(pressed) {}
+
+  // The finger is off: the held flag and the single-shot latch clear.
+  void let_go();
+
+  // "MasterParent" and its recoil player.
+  void find_gun_root();
+  // The animation player and sound source of "trigger".
+  void find_own_parts();
+  // The start of every hover pass: "Fire1" held and the rate gate open, else the pass stops
+  // (false). The first pass of a press that gets through sets the held flag and runs `press`.
+  template <class Press> bool pull(float fireRate, Press press) {
+    if (!input().button("Fire1")) return false;
+    if (!rate_gate(time(), nextFire, fireRate, pressed_)) return false;
+    if (!pressed_) {
+      pressed_ = true;
+      press();
+    }
+    return true;
+  }
+  // Plays the dry click once for each reason that holds, all at once.
+  void click_for_each(const engine::SoundClipPtr& click, std::initializer_list<bool> reasons);
+  // The single-shot position of the mode gate: one pass per press, latched until the release.
+  bool single_shot();
+  // The bolt panel "rel_panel" snaps back and slides home.
+  void cycle_bolt_panel();
+  // Spends one round from the family's counter on "gui_bullets"; `what` names it in a report.
+  template <class Counter> void spend_round(std::string_view what) {
+    if (auto* counter = parts.part<Counter>(*this, "gui_bullets", what)) counter->dec_bulets();
+  }
+  // Shells landing, `Shells_falls` played 1.3 s after a shot.
+  engine::Sequence Shells(engine::SoundClipPtr falls);
+  // The gun's recoil on "MasterParent": `clip` forward at `speed`, and after `seconds` back.
+  engine::Sequence recoil_and_return(const char* clip, float speed, float seconds);
+
+  float nextFire = 0.0f;
+  bool opalio_cekaj = false;                 // re-entry guard of Pucaj
+  bool opalio_single_ne_pucaj_vise = false;  // single-shot latch
+  engine::CompRef<engine::AnimationPlayer> anim;
+  engine::CompRef<engine::SoundSource> aud;
+  engine::ObjRef hg_go;
+  engine::CompRef<engine::AnimationPlayer> bta;
+  PartFinder parts;
+
+ private:
+  bool& pressed_;
+};
+
+// The machine-gun triggers' common shape, magazine-fed and belt-fed: shells and smoke thrown as
+// particles, emitters sized to the screen, a spent-shell sprite kept hidden, and the release.
+class MachineGunTrigger : public Trigger {
+ public:
+  void on_release() override;
+
+ protected:
+  using Trigger::Trigger;
+
+  // The flash and shell emitters and their designed sizes, made smaller on narrow screens.
+  void find_shot_emitters();
+  // The press of a hover pass: the trigger pulled, then the dry clicks.
+  void pull_and_click(const engine::SoundClipPtr& click, std::initializer_list<bool> reasons);
+  void show_caura(bool shown);
+  void puff_smoke();
+
+  engine::CompRef<engine::ParticleEmitter> fireeff, shellseff;
+  engine::ObjRef CauraEff;
+  float shellSize = 0.0f, fireSize = 0.0f;
+  engine::ObjRef SmokeEff;
+  engine::ObjRef cauraGO;
+};
+
 }  // namespace trigger_parts
 
-class trigger_script : public engine::Behaviour {
+class trigger_script : public trigger_parts::Trigger {
  public:
   static inline bool pressed = false;  // the trigger is held
 
   float fireRate = 0.12f;  // least interval between shots, game seconds
   engine::SoundClipPtr GunShot, Shells_falls, Locked;
 
+  trigger_script() : Trigger(pressed) {}
+
   void on_activate() override;
   void on_first_frame() override;
   void on_hover() override;
   void on_release() override;
-  // Put away with the finger still on it: nothing stays held for the next gun.
-  void on_deactivate() override;
 
   // One shot, if the gun can fire.
   void Pucaj();
@@ -87,19 +172,11 @@ class trigger_script : public engine::Behaviour {
 
  private:
   void dry_clicks();
-  engine::Sequence Shells();
   engine::Sequence WaitShells();
   engine::Sequence Caure();
   engine::Sequence WaitAnim();
 
-  float nextFire = 0.0f;
-  bool opalio_cekaj = false;                 // re-entry guard of Pucaj
-  bool opalio_single_ne_pucaj_vise = false;  // single-shot latch; this trigger only clears it
-  engine::CompRef<engine::AnimationPlayer> anim;
-  engine::CompRef<engine::SoundSource> aud, aud2;
-  engine::ObjRef hg_go;
-  engine::CompRef<engine::AnimationPlayer> bta;
+  engine::CompRef<engine::SoundSource> aud2;
   engine::ObjRef player;
   engine::TemplatePtr shell_template;
-  trigger_parts::PartFinder parts;
 };

@@ -26,11 +26,8 @@ SALVO_CLASS(trigger_script_vul) {
 void trigger_script_vul::on_activate() {
   parts.forget();
   CauraEff = parts.find(*this, "Caure");
-  hg_go = parts.find(*this, "MasterParent");
-  bta = part_of<engine::AnimationPlayer>(hg_go.get());
-  engine::GameObject* trig = parts.find(*this, "trigger");
-  anim = part_of<engine::AnimationPlayer>(trig);
-  aud = part_of<engine::SoundSource>(trig);
+  find_gun_root();
+  find_own_parts();
 }
 
 void trigger_script_vul::on_first_frame() {
@@ -50,22 +47,17 @@ bool trigger_script_vul::finger_busy() {
 // reaches the shot routine, which refuses the shot while the barrels are stopped.
 void trigger_script_vul::on_hover() {
   if (finger_busy()) return;
-  if (!input().button("Fire1")) return;
-  if (!trigger_parts::rate_gate(time(), nextFire, fireRate, pressed)) return;
-  if (!pressed) {
-    pressed = true;
-    trigger_back();
-    dry_clicks();
-  }
+  if (!pull(fireRate, [this] {
+        trigger_back();
+        dry_clicks();
+      }))
+    return;
   if (shared::lock_script_vul::lock_auto || shared::lock_script_vul::lock_locked) Pucaj();
 }
 
 // One click for each reason the gun cannot fire, all at once.
 void trigger_script_vul::dry_clicks() {
-  if (!aud) return;
-  const bool reasons[] = {!shared::clip_script_vul::clip, bullets_vul::Bullets == 0, shared::lock_script_vul::lock_locked};
-  for (bool r : reasons)
-    if (r) aud->play_once(Locked);
+  click_for_each(Locked, {!shared::clip_script_vul::clip, bullets_vul::Bullets == 0, shared::lock_script_vul::lock_locked});
 }
 
 void trigger_script_vul::Pucaj() {
@@ -78,33 +70,15 @@ void trigger_script_vul::Pucaj() {
   trigger_parts::shot_feedback(world());
   vulcan_cyl::pozicija += 1;
   P += 1;
-  start_sequence("Shells", Shells());
-  start_sequence("WaitAnim", WaitAnim());
-  start_sequence("WaitShells", WaitShells());
-  if (auto* counter = parts.part<bullets_vul>(*this, "gui_bullets", "bullets_vul")) counter->dec_bulets();
+  start_sequence("Shells", Shells(Shells_falls));
+  start_sequence("WaitAnim", recoil_and_return("Vulcan_recoil", 1.5f, 0.12f));
+  start_sequence("WaitShells", trigger_parts::emit_after(0.022f, CauraEff));
+  spend_round<bullets_vul>("bullets_vul");
 }
 
 void trigger_script_vul::on_release() {
   trigger_fwd();
   pressed = false;
-}
-
-void trigger_script_vul::on_deactivate() { pressed = false; }
-
-engine::Sequence trigger_script_vul::Shells() {
-  co_await engine::wait_seconds(1.3f);
-  if (aud) aud->play_once(Shells_falls);
-}
-
-engine::Sequence trigger_script_vul::WaitShells() {
-  co_await engine::wait_seconds(0.022f);
-  if (auto* shells = part_of<engine::ParticleEmitter>(CauraEff.get())) shells->emit(1);
-}
-
-engine::Sequence trigger_script_vul::WaitAnim() {
-  trigger_parts::play_from(bta.get(), "Vulcan_recoil", 0.0f, 1.5f);
-  co_await engine::wait_seconds(0.12f);
-  trigger_parts::play_from(bta.get(), "Vulcan_recoil", 1.0f, -1.0f);  // the gun comes back
 }
 
 // ---- the barrel cluster ---------------------------------------------------------------------

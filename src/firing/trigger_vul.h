@@ -7,25 +7,23 @@
 //                       world x axis (the barrels' own axis) and clicks "Cylindar" at each new
 //                       position. The angle it reached is published each frame in
 //                       `vulcan_cyl::angle` for the barrel view (`barrel_ring`) that draws it.
-#include "engine/animation.h"
 #include "engine/audio.h"
-#include "engine/behaviour.h"
 #include "firing/trigger_script.h"
 #include "shared/state.h"
 
-class trigger_script_vul : public engine::Behaviour, public shared::trigger_script_vul {
+class trigger_script_vul : public trigger_parts::Trigger, public shared::trigger_script_vul {
  public:
   static inline bool pressed = false;  // the trigger is held
 
   float fireRate = 0.15f;  // least interval between shots, game seconds
   engine::SoundClipPtr GunShot, Shells_falls, Locked;
 
+  trigger_script_vul() : Trigger(pressed) {}
+
   void on_activate() override;
   void on_first_frame() override;
   void on_hover() override;
   void on_release() override;
-  // Put away with the finger still on it: nothing stays held for the next gun.
-  void on_deactivate() override;
 
   // One shot, if the switch is on and rounds are left.
   void Pucaj();
@@ -35,18 +33,8 @@ class trigger_script_vul : public engine::Behaviour, public shared::trigger_scri
  private:
   static bool finger_busy();
   void dry_clicks();
-  engine::Sequence Shells();
-  engine::Sequence WaitShells();
-  engine::Sequence WaitAnim();
 
-  float nextFire = 0.0f;
-  bool opalio_cekaj = false;  // re-entry guard of Pucaj
-  engine::ObjRef CauraEff;    // "Caure", the shell emitter
-  engine::CompRef<engine::AnimationPlayer> anim;
-  engine::CompRef<engine::SoundSource> aud;
-  engine::ObjRef hg_go;
-  engine::CompRef<engine::AnimationPlayer> bta;
-  trigger_parts::PartFinder parts;
+  engine::ObjRef CauraEff;  // "Caure", the shell emitter
 };
 
 class vulcan_cyl : public engine::Behaviour, public shared::vulcan_cyl {

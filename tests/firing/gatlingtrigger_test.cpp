@@ -291,24 +291,10 @@ class GatlingBench : public bench::GunBench {
   }
   gatlingtrigger* gun(const std::function<void(gatlingtrigger&)>& extra = {}, int capacity = 100) {
     counter<bulletsNo>()->brojMetkova = capacity;
-    auto* t = attach<gatlingtrigger>(trigger, [&](gatlingtrigger& g) {
-      g.GunShot = gun_shot;
-      g.Shells_falls = shells_falls;
-      g.Locked = locked;
-      if (extra) extra(g);
-    });
-    frames(1);
-    return t;
+    return attach_trigger(extra);
   }
   // Box in, cocked by the drag handle, two-position lever on auto (the other lever kept safe).
-  void ready(int rounds = 100) {
-    bulletsNo::Bullets = rounds;
-    clip_script::clip = true;
-    gizmo::OnceReloaded = true;
-    swipeHoriz::locked = false;
-    swipeHoriz::auto_ = true;
-    kalasLock::locked = true;
-  }
+  void ready(int rounds = 100) { ready_on_lever(rounds); }
   std::vector<long> hold_trigger(int n) {
     return hold(trigger, n, [] { return gatlingtrigger::P; });
   }

@@ -25,24 +25,10 @@ class MgunTriggerTest : public bench::GunBench {
  protected:
   mguntrigger* gun(const std::function<void(mguntrigger&)>& extra = {}) {
     if (!gui_bullets->get<bulletsNo>()) counter<bulletsNo>()->brojMetkova = 30;
-    auto* t = attach<mguntrigger>(trigger, [&](mguntrigger& m) {
-      m.GunShot = gun_shot;
-      m.Shells_falls = shells_falls;
-      m.Locked = locked;
-      if (extra) extra(m);
-    });
-    frames(1);  // first frames
-    return t;
+    return attach_trigger(extra);
   }
   // Magazine in, round chambered, two-position lever on auto (the three-position one stays safe).
-  void ready(int rounds = 30) {
-    bulletsNo::Bullets = rounds;
-    clip_script::clip = true;
-    gizmo::OnceReloaded = true;
-    swipeHoriz::locked = false;
-    swipeHoriz::auto_ = true;
-    kalasLock::locked = true;
-  }
+  void ready(int rounds = 30) { ready_on_lever(rounds); }
   std::vector<long> hold_trigger(int n) {
     return hold(trigger, n, [] { return mguntrigger::P; });
   }

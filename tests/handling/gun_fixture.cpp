@@ -217,6 +217,15 @@ engine::SpriteRenderer* GunBench::sprite(engine::GameObject* o, bool shown) {
 
 void GunBench::hit_area(engine::GameObject* o) { o->add<engine::HitArea>()->size = {1.0f, 1.0f}; }
 
+void GunBench::ready_on_lever(int rounds) {
+  bulletsNo::Bullets = rounds;
+  clip_script::clip = true;
+  gizmo::OnceReloaded = true;
+  swipeHoriz::locked = false;
+  swipeHoriz::auto_ = true;
+  kalasLock::locked = true;
+}
+
 std::string GunBench::display() const { return txt_bullets_num->get<engine::UiText>()->text; }
 
 glm::vec2 Bench::screen_of(engine::GameObject* o) const {

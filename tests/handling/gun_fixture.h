@@ -113,6 +113,21 @@ class GunBench : public Bench {
   void hit_area(engine::GameObject* o);
   // The counter on "gui_bullets", with "txt_bullets_num" to show it.
   template <class Counter> Counter* counter() { return attach<Counter>(gui_bullets); }
+  // A machine-gun trigger on "trigger" with the bench's sounds and `extra` designer fields; its
+  // first frames run.
+  template <class Trigger> Trigger* attach_trigger(const std::function<void(Trigger&)>& extra) {
+    auto* t = attach<Trigger>(trigger, [&](Trigger& m) {
+      m.GunShot = gun_shot;
+      m.Shells_falls = shells_falls;
+      m.Locked = locked;
+      if (extra) extra(m);
+    });
+    frames(1);
+    return t;
+  }
+  // A machine gun ready to fire: `rounds` in the feed, cocked by the drag handle, the
+  // two-position lever on auto (the three-position one kept safe).
+  void ready_on_lever(int rounds);
   std::string display() const;
 
   engine::GameObject *master, *trigger, *eff_pucaj, *smoke, *rel_panel, *caura, *caure, *smoke_puffs, *sound_obj,
