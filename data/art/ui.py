@@ -235,6 +235,16 @@ def widgets(ui):
     d.rect(0, 0, 8, 8, "#ffffff", None, 0)
     d.save(os.path.join(ui, "white.svg"), (0, 0, 8, 8))
 
+    # the zoom button: a magnifier with one pip per zoom step
+    for step in range(3):
+        d = Doc()
+        disc(d)
+        d.circle(42, 42, 18, None, GLYPH, 6)
+        d.path("M55 55 L74 74", None, GLYPH, 9)
+        for i in range(step):
+            d.circle(34 + 16 * i, 42, 4.5, GLYPH, None, 0)
+        d.save(os.path.join(ui, "zoom%d.svg" % step), (0, 0, 96, 96))
+
 
 def build(root):
     menu = os.path.join(root, "scene_gun", "Menu_Guns")

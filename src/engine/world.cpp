@@ -755,10 +755,14 @@ GameObject* World::hit_test_world(glm::vec2 screen) const {
   glm::vec2 wp = glm::vec2(cam->screen_to_world(screen));
   GameObject* best = nullptr;
   int best_order = 0;
+  bool best_behind = true;
   for (auto& h : hit_areas_) {
     if (!h.area->contains_world(wp)) continue;
     int order = h.sprite ? h.sprite->order : 0;
-    if (!best || order >= best_order) best = &h.area->object(), best_order = order;
+    bool behind = h.area->behind;
+    if (behind && best && !best_behind) continue;
+    if (!best || (best_behind && !behind) || order >= best_order)
+      best = &h.area->object(), best_order = order, best_behind = behind;
   }
   return best;
 }

@@ -170,7 +170,9 @@ class Gun:
         children += self.effect_objects()
         children += [self.belt_holder(b) for b in self.belts]
         children.append({"name": "gui_bullets", "components": [self.behaviour("counter")]})
-        return {"name": self.name, "scale": [self.scale, self.scale, 1], "children": children}
+        # The tool script's entry points are called on every gun's root at set-up.
+        return {"name": self.name, "scale": [self.scale, self.scale, 1],
+                "components": [{"class": "_toolScript"}], "children": children}
 
     def front_handle(self):
         p = self.part(self.extras["front_handle"], "front_handle")
