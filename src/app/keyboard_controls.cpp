@@ -1,7 +1,9 @@
 #include "app/keyboard_controls.h"
 
 #include "app/targets.h"
+#include "core/settings_keys.h"
 #include "handling/selectors.h"
+#include "view/mirror.h"
 
 namespace app {
 
@@ -42,6 +44,7 @@ void KeyboardControls::start(engine::World& world, Part part) {
       else if (resolve_target(world, "@clip_script_m60")) gesture(world, "@clip_script_m60", {0, 0}, 1);
       else gesture(world, "@clip_script_vul", {0, 0}, 1);
       break;
+    case Part::zoom: gesture(world, "@btn_Zoom", {0, 0}, 1); break;
     case Part::selector_down:
     case Part::selector_up: {
       bool up = part == Part::selector_up;
@@ -57,6 +60,18 @@ void KeyboardControls::start(engine::World& world, Part part) {
   }
 }
 
+// The mirror has no button of its own: the key flips the control toggle the settings show, and
+// the view follows it at once. Only on the gun side, where the toggle applies.
+void KeyboardControls::flip_mirror(engine::World& world) {
+  if (!world.find("_init")) return;
+  std::vector<bool> toggles = settings::read(world.store(), settings::checkKontrole);
+  size_t i = size_t(settings::Toggle::mirror);
+  if (i >= toggles.size()) return;
+  toggles[i] = !toggles[i];
+  settings::write(world.store(), settings::checkKontrole, toggles);
+  mirror::mirorBool = toggles[i];
+}
+
 void KeyboardControls::update(engine::World& world) {
   auto& in = world.input();
   // Key edges are computed by the World at the start of its step, so look at the raw state here:
@@ -65,6 +80,8 @@ void KeyboardControls::update(engine::World& world) {
   if (in.key_down("m")) waiting_.push_back(Part::magazine);
   if (in.key_down("l")) waiting_.push_back(Part::selector_down);
   if (in.key_down("k")) waiting_.push_back(Part::selector_up);
+  if (in.key_down("z") && resolve_target(world, "@btn_Zoom")) waiting_.push_back(Part::zoom);
+  if (in.key_down("x")) flip_mirror(world);
   bool selector_next = !waiting_.empty() && (waiting_.front() == Part::selector_down || waiting_.front() == Part::selector_up);
   if (steps_.empty() && !waiting_.empty() && !(selector_next && lever_settling(world))) {
     Part next = waiting_.front();

@@ -69,7 +69,7 @@ bool same(const std::string& seen, const std::string& wanted) {
 
 // Commands and how many words they take (min, max; -1 = any).
 const std::map<std::string, std::pair<int, int>, std::less<>> kCommands = {
-    {"frames", {1, 1}}, {"seconds", {1, 1}}, {"press", {1, -1}}, {"move", {2, 3}},
+    {"frames", {1, 1}}, {"seconds", {1, 1}}, {"press", {0, -1}}, {"move", {2, 3}},
     {"release", {0, 0}}, {"tap", {1, -1}}, {"hold", {2, -1}}, {"swipe", {3, -1}},
     {"key", {1, 2}}, {"call", {2, 3}}, {"set", {3, -1}}, {"print", {1, -1}},
     {"expect", {2, -1}}, {"screenshot", {1, 1}}, {"press2", {1, -1}}, {"move2", {2, 3}},
@@ -217,6 +217,8 @@ bool ScriptRunner::execute(const Line& l) {
     int guard = 0;
     while (frame() && world.time().time + 1e-5f < until && ++guard < 10'000'000 && world.time().speed > 0.0f) {
     }
+  } else if (c == "press" && w.size() == 1) {
+    pointer_frames(pointer_, pointer_, 1, true);  // where the pointer already is
   } else if (c == "press" || c == "tap") {
     auto* o = target(l, join(w, 1, w.size()));
     if (!o) return false;
@@ -322,6 +324,10 @@ std::string ScriptRunner::property(engine::GameObject& o, const std::string& pro
   if (prop == "sprite") {
     if (auto* s = o.get<engine::SpriteRenderer>()) return s->sprite ? s->sprite->path : "none";
     if (auto* i = o.get<engine::UiImage>()) return i->sprite ? i->sprite->path : "none";
+  }
+  if (prop == "alpha") {
+    if (auto* i = o.get<engine::UiImage>()) return engine::show_float(i->color.a);
+    if (auto* s = o.get<engine::SpriteRenderer>()) return engine::show_float(s->color.a);
   }
   if (prop == "text")
     if (auto* t = o.get<engine::UiText>()) return t->text;

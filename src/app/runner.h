@@ -1,6 +1,6 @@
 #pragma once
 // The script runner: drives the headless game like a player, one command a line.
-//   frames N | seconds S | press NAME | move DX DY [N] | release | tap NAME | hold NAME N |
+//   frames N | seconds S | press [NAME] | move DX DY [N] | release | tap NAME | hold NAME N |
 //   swipe NAME DX DY [N] | key KEY [N] | call NAME OPERATION [ARG] | set KEY int|float|string V |
 //   print CLASS.FIELD | print NAME | expect CLASS.FIELD VALUE | expect NAME:PROPERTY VALUE |
 //   screenshot FILE | press2 NAME | move2 DX DY [N] | release2 (a second finger beside the pointer)

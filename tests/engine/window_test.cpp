@@ -135,7 +135,13 @@ TEST_F(WindowEvents, GamepadButtonsPlayTheKeyboardShortcuts) {
   button(SDL_CONTROLLER_BUTTON_Y, true);
   button(SDL_CONTROLLER_BUTTON_B, true);
   button(SDL_CONTROLLER_BUTTON_A, true);
+  button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+  button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true);
+  button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, true);
   frame();
+  EXPECT_TRUE(world.input().key("k"));
+  EXPECT_TRUE(world.input().key("z"));
+  EXPECT_TRUE(world.input().key("x"));
   EXPECT_TRUE(world.input().key("r"));
   EXPECT_TRUE(world.input().key("m"));
   EXPECT_TRUE(world.input().key("l"));
