@@ -638,10 +638,10 @@ void World::dispatch_pointer() {
   collect_frame_list();
   bool ui_changed = tree_version_ != ui_version_;
   ui_version_ = tree_version_;
-  GameObject* ui = (moved || down || up || ui_changed) ? hit_test_ui(p) : hovered_ui_.get();
+  GameObject* under = (moved || down || up || ui_changed) ? hit_test_ui(p) : hovered_ui_.get();
   // A finger that lifts leaves the screen: nothing stays hovered under where it was.
   bool gone = input_.pointer_is_finger() && !held;
-  if (gone) ui = nullptr;
+  GameObject* ui = gone ? nullptr : under;
   GameObject* old_hover = hovered_ui_.get();
   if (ui != old_hover) {
     each_component(old_hover, [](Component* c) { c->on_pointer_exit(); });
@@ -668,7 +668,7 @@ void World::dispatch_pointer() {
     if (GameObject* pu = pressed_ui_.get()) {
       pressed_ui_ = ObjRef();
       each_component(pu, [](Component* c) { c->on_pointer_up(); });
-      if (pu == ui && get(pu->id())) each_component(pu, [](Component* c) { c->on_click(); });
+      if (pu == under && get(pu->id())) each_component(pu, [](Component* c) { c->on_click(); });
     }
     if (GameObject* pw = pressed_.get()) {
       pressed_ = ObjRef();
@@ -683,9 +683,18 @@ void World::dispatch_pointer() {
 void World::dispatch_fingers() {
   auto& states = impl_->fingers;
   std::vector<Touch> touches = input_.extra_touches();
+  // A finger gone without a word of its lifting still lets go of what it held.
+  std::vector<Finger> lost;
   std::erase_if(states, [&](const Finger& f) {
-    return std::none_of(touches.begin(), touches.end(), [&](const Touch& t) { return t.id == f.id; });
+    bool gone = std::none_of(touches.begin(), touches.end(), [&](const Touch& t) { return t.id == f.id; });
+    if (gone) lost.push_back(f);
+    return gone;
   });
+  for (Finger& f : lost) {
+    each_component(f.hovered_ui.get(), [](Component* c) { c->on_pointer_exit(); });
+    each_component(f.pressed_ui.get(), [](Component* c) { c->on_pointer_up(); });
+    each_component(f.pressed.get(), [](Component* c) { c->on_release(); });
+  }
   for (const Touch& t : touches) {
     auto it = std::find_if(states.begin(), states.end(), [&](const Finger& f) { return f.id == t.id; });
     if (it == states.end()) it = states.insert(states.end(), Finger{t.id, {}, {}, {}});

@@ -284,6 +284,33 @@ TEST_F(CoreHitTesting, ASecondFingerOnAWidgetGetsDownUpAndClick) {
   EXPECT_EQ(frame(off, false), (E{"buttonA.exit", "buttonA.up", "buttonA.click"}));
 }
 
+// On a touch screen the pointer is finger 0: a tap on a widget clicks it, and once the finger
+// lifts nothing stays hovered.
+TEST_F(CoreHitTesting, AFingerTapOnAWidgetClicksItAndLeavesNothingHovered) {
+  using E = std::vector<std::string>;
+  auto& in = world.input();
+  auto touch = [&](engine::TouchPhase phase) {
+    g_events.clear();
+    in.set_pointer({640, 360});
+    in.set_primary(phase != TouchPhase::ended);
+    in.set_fingers({{0, {640, 360}, {0, 0}, phase}});
+    world.step();
+    world.end_frame();
+    return g_events;
+  };
+  EXPECT_EQ(touch(TouchPhase::began), (E{"buttonA.enter", "buttonA.down"}));
+  EXPECT_EQ(touch(TouchPhase::ended), (E{"buttonA.exit", "buttonA.up", "buttonA.click"}));
+}
+
+TEST_F(CoreHitTesting, AFingerThatVanishesWithoutLiftingStillLetsGo) {
+  using E = std::vector<std::string>;
+  auto& in = world.input();
+  in.set_fingers({{1, screen_of({0, 3}), {0, 0}, TouchPhase::began}});
+  EXPECT_EQ(frame({100, 100}, false), (E{"tie_b.press", "tie_b.hover"}));
+  in.set_fingers({});
+  EXPECT_EQ(frame({100, 100}, false), E{"tie_b.release"});
+}
+
 // An area behind the others (a frame grabbed around its parts) takes the pointer only where no
 // other area does, whatever its drawing order.
 TEST_F(CoreHitTesting, AnAreaBehindTakesThePointerOnlyWhereNothingElseDoes) {
