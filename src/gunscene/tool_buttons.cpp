@@ -1,6 +1,8 @@
 #include "gunscene/tool_buttons.h"
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 #include "engine/audio.h"
 #include "engine/log.h"
@@ -101,6 +103,8 @@ void main_panel_gun_menu::set_alpha(float a) {
 
 namespace gunscene {
 
+namespace {
+// The classes that answer each button's role, in button order (1 to 9).
 const std::array<std::vector<std::string>, 9>& tool_roles() {
   static const std::array<std::vector<std::string>, 9> roles = {{
       {"trigger_script", "trigger_script_m60", "trigger_script_vul", "mguntrigger", "gatlingtrigger"},
@@ -116,7 +120,6 @@ const std::array<std::vector<std::string>, 9>& tool_roles() {
   return roles;
 }
 
-namespace {
 engine::GameObject* part_for(engine::GameObject& root, const std::vector<std::string>& classes) {
   for (auto& c : root.components())
     if (std::find(classes.begin(), classes.end(), c->class_name()) != classes.end()) return &root;

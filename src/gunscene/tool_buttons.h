@@ -9,8 +9,6 @@
 //                                  calls once at set-up; they do nothing
 //   _toolScript_ButtonsReflection  on each button: the forwarder
 //   main_panel_gun_menu            on the panel: the fader
-#include <array>
-#include <vector>
 #include <string>
 
 #include "engine/behaviour.h"
@@ -37,7 +35,6 @@ class _toolScript_ButtonsReflection : public engine::Behaviour {
   void on_pointer_up() override;
   void on_pointer_enter() override { isInside = true; }
   void on_pointer_exit() override { isInside = false; }
-  bool inside() const { return isInside; }
 
  private:
   float lastScale = 0.0f;  // the game speed seen at the last slowdown
@@ -62,12 +59,10 @@ class main_panel_gun_menu : public engine::Behaviour {
 
 namespace gunscene {
 
-// The gun part each tool button works, by the classes of this system that answer it, in button
-// order (1 to 9); a role without classes has no part in this system.
-const std::array<std::vector<std::string>, 9>& tool_roles();
-
 // Points every forwarder of the panel at the part of `gun` that plays its button's role (the
-// first object under the gun carrying one of the role's classes), or at nothing.
+// first object under the gun carrying one of the classes that answer that role), or at nothing.
+// The roles in button order: fire, reload, lock, clip, grenade launcher, silencer, stock, front
+// handle, grenade fire; launcher, silencer, front handle and grenade fire have no part here.
 void aim_tool_buttons(engine::GameObject& panel, engine::GameObject* gun);
 
 }  // namespace gunscene
