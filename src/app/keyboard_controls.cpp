@@ -38,7 +38,12 @@ void KeyboardControls::gesture(engine::World& world, const char* target, glm::ve
 void KeyboardControls::start(engine::World& world, Part part) {
   float px = 0.12f * float(world.screen_size().y);  // a swipe long enough for any selector
   switch (part) {
-    case Part::handle: gesture(world, "@gizmo", {-0.25f * float(world.screen_size().x), 0.0f}, 12); break;
+    case Part::handle: {
+      // Back is toward the stock, which the mirrored view shows on the right.
+      float back = mirror::mirorBool ? 0.25f : -0.25f;
+      gesture(world, "@gizmo", {back * float(world.screen_size().x), 0.0f}, 12);
+      break;
+    }
     case Part::magazine:
       if (resolve_target(world, "@clip_script")) gesture(world, "@clip_script", {0, 0}, 1);
       else if (resolve_target(world, "@clip_script_m60")) gesture(world, "@clip_script_m60", {0, 0}, 1);
