@@ -1,7 +1,9 @@
 #include "app/keyboard_controls.h"
 
 #include "app/targets.h"
+#include "core/settings_keys.h"
 #include "handling/selectors.h"
+#include "view/mirror.h"
 
 namespace app {
 namespace {
@@ -50,18 +52,22 @@ void KeyboardControls::gesture(engine::World& world, const char* target, glm::ve
 void KeyboardControls::start(engine::World& world, Part part) {
   float px = 0.12f * float(world.screen_size().y);  // a swipe long enough for any selector
   switch (part) {
-    case Part::handle:
+    case Part::handle: {
       // A tap handle racks in two taps, back and forward; the M60's is pressed back and let go
-      // where it is; the drag handle is pulled and let go.
+      // where it is; the drag handle is pulled back toward the stock, which the mirrored view
+      // shows on the right, and let go.
+      float back = mirror::mirorBool ? 0.25f : -0.25f;
       if (resolve_target(world, "@reload_script")) taps(world, "@reload_script", 2);
       else if (resolve_target(world, "@reload_script_m60")) gesture(world, "@reload_script_m60", {0, 0}, 6);
-      else gesture(world, "@gizmo", {-0.25f * float(world.screen_size().x), 0.0f}, 12);
+      else gesture(world, "@gizmo", {back * float(world.screen_size().x), 0.0f}, 12);
       break;
+    }
     case Part::magazine:
       if (resolve_target(world, "@clip_script")) gesture(world, "@clip_script", {0, 0}, 1);
       else if (resolve_target(world, "@clip_script_m60")) gesture(world, "@clip_script_m60", {0, 0}, 1);
       else gesture(world, "@clip_script_vul", {0, 0}, 1);
       break;
+    case Part::zoom: gesture(world, "@btn_Zoom", {0, 0}, 1); break;
     case Part::selector_down:
     case Part::selector_up: {
       bool up = part == Part::selector_up;
@@ -99,6 +105,18 @@ void KeyboardControls::next_tap(engine::World& world) {
   for (int k = 0; k < 6; ++k) steps_.push_back({at, false});
 }
 
+// The mirror has no button of its own: the key flips the control toggle the settings show, and
+// the view follows it at once. Only on the gun side, where the toggle applies.
+void KeyboardControls::flip_mirror(engine::World& world) {
+  if (!world.find("_init")) return;
+  std::vector<bool> toggles = settings::read(world.store(), settings::checkKontrole);
+  size_t i = size_t(settings::Toggle::mirror);
+  if (i >= toggles.size()) return;
+  toggles[i] = !toggles[i];
+  settings::write(world.store(), settings::checkKontrole, toggles);
+  mirror::mirorBool = toggles[i];
+}
+
 void KeyboardControls::update(engine::World& world) {
   auto& in = world.input();
   // Key edges are computed by the World at the start of its step, so look at the raw state here:
@@ -118,6 +136,8 @@ void KeyboardControls::update(engine::World& world) {
   if (in.key_down("m")) waiting_.push_back(Part::magazine);
   if (in.key_down("l")) waiting_.push_back(Part::selector_down);
   if (in.key_down("k")) waiting_.push_back(Part::selector_up);
+  if (in.key_down("z") && resolve_target(world, "@btn_Zoom")) waiting_.push_back(Part::zoom);
+  if (in.key_down("x")) flip_mirror(world);
   bool selector_next = !waiting_.empty() && (waiting_.front() == Part::selector_down || waiting_.front() == Part::selector_up);
   if (steps_.empty() && taps_left_ == 0 && !waiting_.empty() && !(selector_next && lever_settling(world))) {
     Part next = waiting_.front();

@@ -6,6 +6,7 @@
 //   M  tap the magazine / belt box
 //   L / K  a three-position lever one step down / up; either flips a two-position lever
 //   Left / Right  previous / next weapon in the chooser   Enter  the button the screen offers
+//   Z  taps the zoom button                          X  mirrors the view or turns it back
 //   Escape is the back key (the window maps it). A gamepad's buttons arrive as these same keys.
 // There is one pointer, so gestures take turns: a key pressed while another gesture runs waits
 // for it, and a gesture made while Space is held lets go of the trigger first and pulls it again
@@ -26,12 +27,13 @@ class KeyboardControls {
   bool active() const { return !steps_.empty() || !waiting_.empty() || taps_left_ > 0 || firing_; }
 
  private:
-  enum class Part { handle, magazine, selector_down, selector_up };
+  enum class Part { handle, magazine, selector_down, selector_up, zoom };
   struct Step {
     glm::vec2 pointer;
     bool down;
   };
   void start(engine::World& world, Part part);
+  static void flip_mirror(engine::World& world);
   void gesture(engine::World& world, const char* target, glm::vec2 delta, int frames);
   void taps(engine::World& world, const char* target, int count);
   void next_tap(engine::World& world);

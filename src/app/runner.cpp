@@ -69,10 +69,11 @@ bool same(const std::string& seen, const std::string& wanted) {
 
 // Commands and how many words they take (min, max; -1 = any).
 const std::map<std::string, std::pair<int, int>, std::less<>> kCommands = {
-    {"frames", {1, 1}}, {"seconds", {1, 1}}, {"press", {1, -1}}, {"move", {2, 3}},
+    {"frames", {1, 1}}, {"seconds", {1, 1}}, {"press", {0, -1}}, {"move", {2, 3}},
     {"release", {0, 0}}, {"tap", {1, -1}}, {"hold", {2, -1}}, {"swipe", {3, -1}},
     {"key", {1, 2}}, {"call", {2, 3}}, {"set", {3, -1}}, {"print", {1, -1}},
-    {"expect", {2, -1}}, {"screenshot", {1, 1}},
+    {"expect", {2, -1}}, {"screenshot", {1, 1}}, {"press2", {1, -1}}, {"move2", {2, 3}},
+    {"release2", {0, 0}},
 };
 }  // namespace
 
@@ -122,6 +123,8 @@ bool ScriptRunner::check(const Line& l, std::string& why) const {
   float f;
   if ((c == "frames") && (!to_int(l.words[1], i) || i < 0)) return why = "frames takes a count", false;
   if (c == "seconds" && (!to_float(l.words[1], f) || f < 0)) return why = "seconds takes a number", false;
+  if (c == "move2" && (!to_float(l.words[1], f) || !to_float(l.words[2], f) || (args == 3 && (!to_int(l.words[3], i) || i < 1))))
+    return why = "move2 takes DX DY [N]", false;
   if (c == "move" && (!to_float(l.words[1], f) || !to_float(l.words[2], f) || (args == 3 && (!to_int(l.words[3], i) || i < 1))))
     return why = "move takes DX DY [N]", false;
   if (c == "hold" && (!to_int(l.words.back(), i) || i < 1)) return why = "hold takes NAME N", false;
@@ -179,6 +182,18 @@ void ScriptRunner::pointer_frames(glm::vec2 from, glm::vec2 to, int n, bool down
   }
 }
 
+// The second finger: moves from `from` to `to` over n frames, down or not; the pointer stays as
+// it is meanwhile.
+void ScriptRunner::finger_frames(glm::vec2 from, glm::vec2 to, int n, bool down) {
+  auto& in = host_.world.input();
+  for (int i = 1; i <= n; ++i) {
+    finger_ = from + (to - from) * (float(i) / float(n));
+    finger_down_ = down;
+    in.set_finger(1, finger_, down);
+    if (!frame()) return;
+  }
+}
+
 engine::GameObject* ScriptRunner::target(const Line& l, const std::string& name) {
   engine::GameObject* o = resolve_target(host_.world, name);
   if (!o) fail_input(l, (name.starts_with("@") ? "no active object carries class " + name.substr(1) : "no active object \"" + name + "\""));
@@ -202,6 +217,8 @@ bool ScriptRunner::execute(const Line& l) {
     int guard = 0;
     while (frame() && world.time().time + 1e-5f < until && ++guard < 10'000'000 && world.time().speed > 0.0f) {
     }
+  } else if (c == "press" && w.size() == 1) {
+    pointer_frames(pointer_, pointer_, 1, true);  // where the pointer already is
   } else if (c == "press" || c == "tap") {
     auto* o = target(l, join(w, 1, w.size()));
     if (!o) return false;
@@ -216,6 +233,19 @@ bool ScriptRunner::execute(const Line& l) {
     pointer_frames(pointer_, pointer_ + glm::vec2(dx, dy), n, in.button());
   } else if (c == "release") {
     pointer_frames(pointer_, pointer_, 1, false);
+  } else if (c == "press2") {
+    auto* o = target(l, join(w, 1, w.size()));
+    if (!o) return false;
+    finger_ = screen_point_of(world, *o);
+    finger_frames(finger_, finger_, 1, true);
+  } else if (c == "move2") {
+    float dx, dy;
+    to_float(w[1], dx), to_float(w[2], dy);
+    n = 1;
+    if (w.size() == 4) to_int(w[3], n);
+    finger_frames(finger_, finger_ + glm::vec2(dx, dy), n, finger_down_);
+  } else if (c == "release2") {
+    finger_frames(finger_, finger_, 1, false);
   } else if (c == "hold") {
     to_int(w.back(), n);
     auto* o = target(l, join(w, 1, w.size() - 1));
@@ -294,6 +324,10 @@ std::string ScriptRunner::property(engine::GameObject& o, const std::string& pro
   if (prop == "sprite") {
     if (auto* s = o.get<engine::SpriteRenderer>()) return s->sprite ? s->sprite->path : "none";
     if (auto* i = o.get<engine::UiImage>()) return i->sprite ? i->sprite->path : "none";
+  }
+  if (prop == "alpha") {
+    if (auto* i = o.get<engine::UiImage>()) return engine::show_float(i->color.a);
+    if (auto* s = o.get<engine::SpriteRenderer>()) return engine::show_float(s->color.a);
   }
   if (prop == "text")
     if (auto* t = o.get<engine::UiText>()) return t->text;

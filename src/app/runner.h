@@ -1,9 +1,9 @@
 #pragma once
 // The script runner: drives the headless game like a player, one command a line.
-//   frames N | seconds S | press NAME | move DX DY [N] | release | tap NAME | hold NAME N |
+//   frames N | seconds S | press [NAME] | move DX DY [N] | release | tap NAME | hold NAME N |
 //   swipe NAME DX DY [N] | key KEY [N] | call NAME OPERATION [ARG] | set KEY int|float|string V |
 //   print CLASS.FIELD | print NAME | expect CLASS.FIELD VALUE | expect NAME:PROPERTY VALUE |
-//   screenshot FILE
+//   screenshot FILE | press2 NAME | move2 DX DY [N] | release2 (a second finger beside the pointer)
 // NAME is an active object's name or @class. Exit status: 0 all went well, 1 an expect failed,
 // 2 bad input (the message names the file and line).
 #include <filesystem>
@@ -43,6 +43,7 @@ class ScriptRunner {
   bool frame();  // one frame, unless the program is stopping; false once it is
   void frames(int n);
   void pointer_frames(glm::vec2 from, glm::vec2 to, int n, bool down);
+  void finger_frames(glm::vec2 from, glm::vec2 to, int n, bool down);
   engine::GameObject* target(const Line& l, const std::string& name);
   bool print_or_expect(const Line& l, bool expect);
   std::string describe(engine::GameObject& o) const;
@@ -58,6 +59,8 @@ class ScriptRunner {
   bool expect_failed_ = false;
   bool stopped_ = false;
   glm::vec2 pointer_{0.0f};
+  glm::vec2 finger_{0.0f};  // the second finger (press2, move2, release2)
+  bool finger_down_ = false;
 };
 
 }  // namespace app

@@ -14,6 +14,7 @@ SALVO_CLASS(Camera) {
 SALVO_CLASS(HitArea) {
   c.field("size", &HitArea::size);
   c.field("offset", &HitArea::offset);
+  c.field("behind", &HitArea::behind);
 }
 SALVO_CLASS(UiRect) {
   c.field("anchor_min", &UiRect::anchor_min);

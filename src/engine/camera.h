@@ -46,6 +46,9 @@ class HitArea : public Component {
  public:
   glm::vec2 size{1.0f, 1.0f};
   glm::vec2 offset{0.0f, 0.0f};
+  // Lies behind every other hit area: takes the pointer only where none of them does (a frame
+  // that is grabbed around the parts it carries).
+  bool behind = false;
   bool contains_world(glm::vec2 world_point) const;
 };
 

@@ -33,18 +33,44 @@ class Input {
   void add_scroll(float amount) { raw_scroll_ += amount; }
   void press_back() { raw_back_ = true; }
   void set_key(std::string_view key, bool down);  // "space", "r", "m", ...
-  // Real touch screens: the platform's fingers replace the pointer-made touch.
+  // Real touch screens: the platform's fingers replace the pointer-made touch. Finger 0 also
+  // drives the pointer; the others are extra fingers.
   void set_fingers(std::vector<Touch> fingers) { fingers_ = std::move(fingers); has_fingers_ = true; }
+  // An extra finger (id 1 and up) beside the pointer, for drivers without a touch screen (the
+  // script runner): it joins the touch list with phases made from its state between frames.
+  void set_finger(int id, glm::vec2 position, bool down);
 
   // Called by the World at the start of each frame.
   void begin_frame();
 
   glm::vec2 pointer() const { return pointer_; }
   glm::vec2 pointer_delta() const { return pointer_ - prev_pointer_; }
-  // "Fire1": the primary pointer button (a finger on a phone).
+  // "Fire1": the primary pointer button, or any finger on the screen (as on a phone).
   bool button(std::string_view name = "Fire1") const;
   bool button_down(std::string_view name = "Fire1") const;
   bool button_up(std::string_view name = "Fire1") const;
+  // The pointer's own button (mouse button or finger 0), whatever the other fingers do.
+  bool pointer_held() const { return primary_; }
+  bool pointer_went_down() const { return primary_ && !prev_primary_; }
+  bool pointer_went_up() const { return !primary_ && prev_primary_; }
+  // The pointer follows a finger on a touch screen (it rests nowhere once that finger lifts).
+  bool pointer_is_finger() const { return pointer_is_finger_; }
+  // Touches other than the one that drives the pointer (ids 1 and up).
+  std::vector<Touch> extra_touches() const;
+
+  // While alive, the pointer reads as the given finger: the moments of that finger's part see
+  // its position and movement. Restores the pointer when it ends.
+  class FingerScope {
+   public:
+    FingerScope(Input& in, const Touch& t);
+    ~FingerScope();
+    FingerScope(const FingerScope&) = delete;
+    FingerScope& operator=(const FingerScope&) = delete;
+
+   private:
+    Input& in_;
+    glm::vec2 pointer_, prev_pointer_;
+  };
   float axis(std::string_view name) const;  // "Mouse ScrollWheel"
   bool back_down() const { return back_; }
   bool key(std::string_view key) const;
@@ -63,7 +89,14 @@ class Input {
   std::unordered_set<std::string> tapped_keys_;  // went down since the last frame
   std::unordered_set<std::string> keys_, prev_keys_;
   std::vector<Touch> fingers_, touches_;
-  bool has_fingers_ = false;
+  bool has_fingers_ = false, pointer_is_finger_ = false;
+  struct RawFinger {
+    glm::vec2 position{0.0f}, last{0.0f};
+    bool down = false, was_down = false, tapped = false;
+  };
+  std::unordered_map<int, RawFinger> raw_fingers_;  // extra fingers set by set_finger
+  bool extra_down_ = false, prev_extra_down_ = false;
+  void add_raw_fingers();
 };
 
 }  // namespace engine

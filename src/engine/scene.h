@@ -61,6 +61,11 @@ class Component {
   virtual void on_pointer_exit() {}
   virtual void on_click() {}
   virtual void on_destroy() {}  // last call, after on_deactivate
+  // The main camera's drawing of a frame, for components on the camera's object: before it
+  // culls, before it renders, after it has rendered.
+  virtual void on_pre_cull() {}
+  virtual void on_pre_render() {}
+  virtual void on_post_render() {}
 
  protected:
   bool engine_step_ = false;  // set in the constructor by components that need on_engine_step

@@ -29,6 +29,7 @@ SALVO_CLASS(UiText) {
 
 SALVO_CLASS(UiButton) {
   c.field("on_click", &UiButton::clicks);
+  c.field("on_down", &UiButton::downs);
   c.field("interactable", &UiButton::interactable);
   c.field("pressed_tint", &UiButton::pressed_tint);
 }
@@ -117,7 +118,9 @@ UiButton::UiButton() = default;
 void UiButton::on_create() { take_pointer(*this); }
 
 void UiButton::on_pointer_down() {
-  if (interactable) down_ = true;
+  if (!interactable) return;
+  down_ = true;
+  fire(world(), downs, {});
 }
 
 void UiButton::on_pointer_up() { down_ = false; }

@@ -44,6 +44,7 @@ class UiButton : public Component {
  public:
   UiButton();
   std::vector<Binding> clicks;  // the "on_click" bindings of scene data
+  std::vector<Binding> downs;   // the "on_down" bindings: fired as the pointer goes down on it
   bool interactable = true;
   glm::vec4 pressed_tint{0.8f, 0.8f, 0.8f, 1.0f};
   std::function<void()> clicked;  // for code that builds buttons itself

@@ -42,6 +42,12 @@ struct World::Timer {
   bool dead = false;
 };
 
+// What an extra finger (touch id 1 and up) works: its own press, hover and drag.
+struct World::Finger {
+  int id;
+  ObjRef pressed, pressed_ui, hovered_ui;
+};
+
 struct World::Impl {
   std::unique_ptr<SettingsStore> store;
   NullHost host;
@@ -58,6 +64,7 @@ struct World::Impl {
   };
   std::vector<PendingLoad> loads;
   double clock = 0.0, real_clock = 0.0;  // kept in double so long runs do not drift
+  std::vector<Finger> fingers;  // the extra fingers on the screen
   std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
 };
 
@@ -586,6 +593,7 @@ void World::step() {
 
   // 3. pointer
   dispatch_pointer();
+  dispatch_fingers();
 
   // 4. frame steps
   collect_frame_list();
@@ -632,7 +640,7 @@ template <class F> void each_component(GameObject* o, F f) {
 
 void World::dispatch_pointer() {
   glm::vec2 p = input_.pointer();
-  bool down = input_.button_down(), up = input_.button_up(), held = input_.button();
+  bool down = input_.pointer_went_down(), up = input_.pointer_went_up(), held = input_.pointer_held();
   bool moved = p != last_pointer_;
   last_pointer_ = p;
 
@@ -640,14 +648,17 @@ void World::dispatch_pointer() {
   collect_frame_list();
   bool ui_changed = tree_version_ != ui_version_;
   ui_version_ = tree_version_;
-  GameObject* ui = (moved || down || up || ui_changed) ? hit_test_ui(p) : hovered_ui_.get();
+  GameObject* under = (moved || down || up || ui_changed) ? hit_test_ui(p) : hovered_ui_.get();
+  // A finger that lifts leaves the screen: nothing stays hovered under where it was.
+  bool gone = input_.pointer_is_finger() && !held;
+  GameObject* ui = gone ? nullptr : under;
   GameObject* old_hover = hovered_ui_.get();
   if (ui != old_hover) {
     each_component(old_hover, [](Component* c) { c->on_pointer_exit(); });
     hovered_ui_ = ui;
     each_component(ui, [](Component* c) { c->on_pointer_enter(); });
   }
-  GameObject* hit = ui ? nullptr : hit_test_world(p);
+  GameObject* hit = ui || gone ? nullptr : hit_test_world(p);
 
   if (down) {
     if (ui) {
@@ -667,12 +678,80 @@ void World::dispatch_pointer() {
     if (GameObject* pu = pressed_ui_.get()) {
       pressed_ui_ = ObjRef();
       each_component(pu, [](Component* c) { c->on_pointer_up(); });
-      if (pu == ui && get(pu->id())) each_component(pu, [](Component* c) { c->on_click(); });
+      if (pu == under && get(pu->id())) each_component(pu, [](Component* c) { c->on_click(); });
     }
     if (GameObject* pw = pressed_.get()) {
       pressed_ = ObjRef();
       each_component(pw, [](Component* c) { c->on_release(); });
     }
+  }
+}
+
+// Each extra finger gets the pointer's moments on what lies under it, with the pointer reading as
+// that finger while they run. Ids come from the platform, lowest free first, so a finger keeps
+// its id from touch-down to lift.
+void World::dispatch_fingers() {
+  auto& states = impl_->fingers;
+  std::vector<Touch> touches = input_.extra_touches();
+  // A finger gone without a word of its lifting still lets go of what it held.
+  std::vector<Finger> lost;
+  std::erase_if(states, [&](const Finger& f) {
+    bool gone = std::none_of(touches.begin(), touches.end(), [&](const Touch& t) { return t.id == f.id; });
+    if (gone) lost.push_back(f);
+    return gone;
+  });
+  for (Finger& f : lost) {
+    each_component(f.hovered_ui.get(), [](Component* c) { c->on_pointer_exit(); });
+    each_component(f.pressed_ui.get(), [](Component* c) { c->on_pointer_up(); });
+    each_component(f.pressed.get(), [](Component* c) { c->on_release(); });
+  }
+  for (const Touch& t : touches) {
+    auto it = std::find_if(states.begin(), states.end(), [&](const Finger& f) { return f.id == t.id; });
+    if (it == states.end()) it = states.insert(states.end(), Finger{t.id, {}, {}, {}});
+    Finger f = *it;  // moments may add or drop fingers; work on a copy, store it after
+    finger_moments(f, t);
+    it = std::find_if(states.begin(), states.end(), [&](const Finger& s) { return s.id == t.id; });
+    bool lifted = t.phase == TouchPhase::ended || t.phase == TouchPhase::canceled;
+    if (it != states.end()) {
+      if (lifted) states.erase(it);
+      else *it = f;
+    }
+  }
+}
+
+void World::finger_moments(Finger& f, const Touch& t) {
+  Input::FingerScope scope(input_, t);
+  bool lifted = t.phase == TouchPhase::ended || t.phase == TouchPhase::canceled;
+  GameObject* ui = lifted ? nullptr : hit_test_ui(t.position);
+  if (ui != f.hovered_ui.get()) {
+    each_component(f.hovered_ui.get(), [](Component* c) { c->on_pointer_exit(); });
+    f.hovered_ui = ui;
+    each_component(ui, [](Component* c) { c->on_pointer_enter(); });
+  }
+  GameObject* hit = ui || lifted ? nullptr : hit_test_world(t.position);
+  if (t.phase == TouchPhase::began) {
+    if (ui) {
+      f.pressed_ui = ui;
+      each_component(ui, [](Component* c) { c->on_pointer_down(); });
+    } else if (hit) {
+      f.pressed = hit;
+      each_component(hit, [](Component* c) { c->on_press(); });
+    }
+  } else if (t.phase == TouchPhase::moved) {
+    each_component(f.pressed_ui.get(), [](Component* c) { c->on_drag(); });
+    each_component(f.pressed.get(), [](Component* c) { c->on_drag(); });
+  }
+  if (hit && hit->active()) each_component(hit, [](Component* c) { c->on_hover(); });
+  if (!lifted) return;
+  if (GameObject* pu = f.pressed_ui.get()) {
+    f.pressed_ui = ObjRef();
+    each_component(pu, [](Component* c) { c->on_pointer_up(); });
+    // Lifted over the widget it pressed: the finger was over it on its last frame.
+    if (get(pu->id()) && hit_test_ui(t.position) == pu) each_component(pu, [](Component* c) { c->on_click(); });
+  }
+  if (GameObject* pw = f.pressed.get()) {
+    f.pressed = ObjRef();
+    each_component(pw, [](Component* c) { c->on_release(); });
   }
 }
 
@@ -695,10 +774,14 @@ GameObject* World::hit_test_world(glm::vec2 screen) const {
   glm::vec2 wp = glm::vec2(cam->screen_to_world(screen));
   GameObject* best = nullptr;
   int best_order = 0;
+  bool best_behind = true;
   for (auto& h : hit_areas_) {
     if (!h.area->contains_world(wp)) continue;
     int order = h.sprite ? h.sprite->order : 0;
-    if (!best || order >= best_order) best = &h.area->object(), best_order = order;
+    bool behind = h.area->behind;
+    if (behind && best && !best_behind) continue;
+    if (!best || (best_behind && !behind) || order >= best_order)
+      best = &h.area->object(), best_order = order, best_behind = behind;
   }
   return best;
 }

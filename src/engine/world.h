@@ -6,7 +6,8 @@
 //   1. time advances (fixed or real), input turns raw state into edges, finished web requests
 //      are handed over (engine/web.h), camera pictures arrive
 //   2. objects created since the last frame get on_first_frame (parent-first)
-//   3. pointer moments: interface widgets first, then world hit areas (press/release/hover/drag)
+//   3. pointer moments: interface widgets first, then world hit areas (press/release/hover/drag);
+//      then the same for each extra finger, on what lies under it
 //   4. on_frame for every active component
 //   5. sequences waiting on game time, next frame or a condition resume; delayed calls run
 //   6. engine components advance (animation, particles, sound)
@@ -180,6 +181,7 @@ class World {
   struct Running;
   struct Timer;
   struct Impl;
+  struct Finger;
   friend class GameObject;
   friend struct WaitAwaiter;
 
@@ -194,6 +196,8 @@ class World {
   void forget(GameObject& obj);  // marks it destroyed and drops it from the name index
   void start_pending();
   void dispatch_pointer();
+  void dispatch_fingers();
+  void finger_moments(Finger& f, const Touch& t);
   void resume(bool end_of_frame_pass);
   void run_timers();
   void sweep_destroyed();

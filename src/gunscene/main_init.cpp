@@ -13,6 +13,7 @@
 #include "engine/ui.h"
 #include "flow/start_init.h"
 #include "gunscene/gun_name_layout.h"
+#include "gunscene/tool_buttons.h"
 #include "handling/btn_Zoom.h"
 #include "view/mirror.h"
 
@@ -106,6 +107,8 @@ engine::Sequence main_init::Init() {
   go_GUN = w >= 0 ? spawn_weapon(w) : nullptr;
   fit_to_screen(go_GUN.get());
   if (w >= 0) layout_tool_buttons(w);
+  // The tool buttons work the parts of the gun just spawned.
+  if (panel_gun_meny) gunscene::aim_tool_buttons(*panel_gun_meny.get(), go_GUN.get());
   start_sequence("SetButtons", SetButtons());
   create_sound_sources();
   // The new gun's sound sources have never been given the game's pitch, even when the speed
@@ -270,6 +273,8 @@ void main_init::apply_backdrop() {
   if (toggle(Toggle::backdrop_blur)) sr->sprite = world().assets().sprite("scene_gun/Menu_Guns/blur");
   else if (toggle(Toggle::backdrop_blur2)) sr->sprite = world().assets().sprite("scene_gun/Menu_Guns/blur2");
   else sr->sprite = nullptr;
+  // A new picture fits the screen's width anew.
+  world().send(backdrop, "Resize", {}, engine::Receiver::optional);
 }
 
 void main_init::apply_sounds() {

@@ -106,7 +106,7 @@ struct mirror {
 };
 struct shakeRotate {
   static inline float rotate = 0.0f;       // target tilt of the gun, degrees about the view axis
-  static inline float rotateFloat = 0.0f;  // per-frame blend factor toward the target
+  static inline float rotateFloat = 0.5f;  // per-frame blend factor toward the target
 };
 struct _drag {
   static inline bool prstDole = false;  // a finger is down on the gun for a drag

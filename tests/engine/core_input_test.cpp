@@ -93,14 +93,15 @@ TEST(CoreInput, ScrollAndBackLastOneFrameKeysGiveEdges) {
 // ---- hit testing and pointer moments ------------------------------------------------------
 
 std::vector<std::string> g_events;
+std::vector<glm::vec2> g_pointer_at_press;  // what the pointer read in each press and drag
 
 class core_pointer : public engine::Behaviour {
  public:
   void note(const char* what) { g_events.push_back(object().name() + "." + what); }
-  void on_press() override { note("press"); }
+  void on_press() override { note("press"), g_pointer_at_press.push_back(input().pointer()); }
   void on_release() override { note("release"); }
   void on_hover() override { note("hover"); }
-  void on_drag() override { note("drag"); }
+  void on_drag() override { note("drag"), g_pointer_at_press.push_back(input().pointer()); }
   void on_pointer_down() override { note("down"); }
   void on_pointer_up() override { note("up"); }
   void on_pointer_enter() override { note("enter"); }
@@ -170,6 +171,7 @@ class CoreHitTesting : public ::testing::Test {
   // One frame with the pointer at a world point (or screen point) and the button held or not.
   std::vector<std::string> frame(glm::vec2 screen, bool held) {
     g_events.clear();
+    g_pointer_at_press.clear();
     world.input().set_pointer(screen);
     world.input().set_primary(held);
     world.step();
@@ -238,6 +240,85 @@ TEST_F(CoreHitTesting, ADestroyedOrSwitchedOffTargetGetsNoMoreMoments) {
   frame(on, true);
   world.destroy(world.find("low"));
   EXPECT_EQ(frame(on, false), E{});
+}
+
+// A second finger works what lies under it while the pointer holds another part; inside its
+// moments the pointer reads as that finger, and Fire1 stays held while either is down.
+TEST_F(CoreHitTesting, ASecondFingerPressesDragsAndReleasesItsOwnPart) {
+  using E = std::vector<std::string>;
+  glm::vec2 high = screen_of({-4, 0.5f}), tie = screen_of({0, 3}), tie_moved = screen_of({0.3f, 3}), off = screen_of({6, -4});
+  auto& in = world.input();
+  frame(high, true);
+  in.set_finger(1, tie, true);
+  EXPECT_EQ(frame(high, true), (E{"high.hover", "tie_b.press", "tie_b.hover"}));
+  EXPECT_EQ(g_pointer_at_press, std::vector<glm::vec2>{tie});
+  EXPECT_EQ(in.pointer(), high) << "the pointer is the first finger again after the moments";
+
+  in.set_finger(1, tie_moved, true);
+  EXPECT_EQ(frame(high, true), (E{"high.hover", "tie_b.drag", "tie_b.hover"}));
+  EXPECT_EQ(g_pointer_at_press, std::vector<glm::vec2>{tie_moved});
+
+  // The first finger lifts: Fire1 is still held by the second.
+  EXPECT_EQ(frame(high, false), (E{"high.hover", "high.release", "tie_b.hover"}));
+  EXPECT_TRUE(in.button("Fire1"));
+  EXPECT_FALSE(in.pointer_held());
+
+  in.set_finger(1, off, false);
+  EXPECT_EQ(frame(high, false), (E{"high.hover", "tie_b.release"}));
+  EXPECT_FALSE(in.button("Fire1"));
+  EXPECT_TRUE(in.button_up("Fire1"));
+}
+
+TEST_F(CoreHitTesting, ASecondFingerOnAWidgetGetsDownUpAndClick) {
+  using E = std::vector<std::string>;
+  auto& in = world.input();
+  glm::vec2 off{100, 100};
+  in.set_finger(1, {640, 360}, true);
+  EXPECT_EQ(frame(off, false), (E{"buttonA.enter", "buttonA.down"}));
+  in.set_finger(1, {640, 360}, false);
+  EXPECT_EQ(frame(off, false), (E{"buttonA.exit", "buttonA.up", "buttonA.click"}));
+  // A tap between two frames is still a press and a release.
+  in.set_finger(1, {640, 360}, true);
+  in.set_finger(1, {640, 360}, false);
+  EXPECT_EQ(frame(off, false), (E{"buttonA.enter", "buttonA.down"}));
+  EXPECT_EQ(frame(off, false), (E{"buttonA.exit", "buttonA.up", "buttonA.click"}));
+}
+
+// On a touch screen the pointer is finger 0: a tap on a widget clicks it, and once the finger
+// lifts nothing stays hovered.
+TEST_F(CoreHitTesting, AFingerTapOnAWidgetClicksItAndLeavesNothingHovered) {
+  using E = std::vector<std::string>;
+  auto& in = world.input();
+  auto touch = [&](engine::TouchPhase phase) {
+    g_events.clear();
+    in.set_pointer({640, 360});
+    in.set_primary(phase != TouchPhase::ended);
+    in.set_fingers({{0, {640, 360}, {0, 0}, phase}});
+    world.step();
+    world.end_frame();
+    return g_events;
+  };
+  EXPECT_EQ(touch(TouchPhase::began), (E{"buttonA.enter", "buttonA.down"}));
+  EXPECT_EQ(touch(TouchPhase::ended), (E{"buttonA.exit", "buttonA.up", "buttonA.click"}));
+}
+
+TEST_F(CoreHitTesting, AFingerThatVanishesWithoutLiftingStillLetsGo) {
+  using E = std::vector<std::string>;
+  auto& in = world.input();
+  in.set_fingers({{1, screen_of({0, 3}), {0, 0}, TouchPhase::began}});
+  EXPECT_EQ(frame({100, 100}, false), (E{"tie_b.press", "tie_b.hover"}));
+  in.set_fingers({});
+  EXPECT_EQ(frame({100, 100}, false), E{"tie_b.release"});
+}
+
+// An area behind the others (a frame grabbed around its parts) takes the pointer only where no
+// other area does, whatever its drawing order.
+TEST_F(CoreHitTesting, AnAreaBehindTakesThePointerOnlyWhereNothingElseDoes) {
+  engine::GameObject* frame_area = area("frame", {0, 0}, 50, {16, 9});
+  frame_area->get<engine::HitArea>()->behind = true;
+  EXPECT_EQ(name_at(screen_of({-4, 0.5f})), "high");
+  EXPECT_EQ(name_at(screen_of({-6.5f, -3})), "frame");
+  EXPECT_EQ(name_at(screen_of({8.5f, 0})), "(nothing)");
 }
 
 }  // namespace

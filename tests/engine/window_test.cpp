@@ -4,12 +4,25 @@
 
 #include <SDL.h>
 
+#include <string>
+#include <vector>
+
+#include "engine/behaviour.h"
+#include "engine/camera.h"
 #include "engine/platform/window.h"
 #include "engine/world.h"
 
 namespace {
 
 using engine::TouchPhase;
+
+std::vector<std::string> g_moments;
+class window_finger_probe : public engine::Behaviour {
+ public:
+  void on_press() override { g_moments.push_back(object().name() + ".press"); }
+  void on_release() override { g_moments.push_back(object().name() + ".release"); }
+};
+SALVO_CLASS(window_finger_probe) {}
 
 class WindowEvents : public ::testing::Test {
  protected:
@@ -122,7 +135,13 @@ TEST_F(WindowEvents, GamepadButtonsPlayTheKeyboardShortcuts) {
   button(SDL_CONTROLLER_BUTTON_Y, true);
   button(SDL_CONTROLLER_BUTTON_B, true);
   button(SDL_CONTROLLER_BUTTON_A, true);
+  button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+  button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true);
+  button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, true);
   frame();
+  EXPECT_TRUE(world.input().key("k"));
+  EXPECT_TRUE(world.input().key("z"));
+  EXPECT_TRUE(world.input().key("x"));
   EXPECT_TRUE(world.input().key("r"));
   EXPECT_TRUE(world.input().key("m"));
   EXPECT_TRUE(world.input().key("l"));
@@ -168,7 +187,8 @@ TEST_F(WindowEvents, FingersBecomeTouchesAndTheFirstIsThePrimaryPointer) {
   frame();
   ASSERT_EQ(world.input().touch_count(), 2);
   EXPECT_EQ(world.input().touches()[0].phase, TouchPhase::ended);
-  EXPECT_TRUE(world.input().button_up("Fire1"));
+  EXPECT_TRUE(world.input().pointer_went_up());
+  EXPECT_TRUE(world.input().button("Fire1")) << "the second finger still holds Fire1";
   frame();
   ASSERT_EQ(world.input().touch_count(), 1);
   EXPECT_EQ(world.input().touches()[0].id, 1);
@@ -177,6 +197,40 @@ TEST_F(WindowEvents, FingersBecomeTouchesAndTheFirstIsThePrimaryPointer) {
   frame();
   ASSERT_EQ(world.input().touch_count(), 2);
   EXPECT_EQ(world.input().touches()[1].id, 0);
+}
+
+// Two fingers straight from SDL's touch events, each pressing and releasing the part under it
+// while the other stays down: the touch screen's path through the whole frame.
+TEST_F(WindowEvents, TwoFingersAtOnceEachWorkTheirOwnPart) {
+  engine::GameObject* cam = world.create("Main Camera");
+  cam->tag = "MainCamera";
+  cam->add<engine::Camera>()->orthographic_size = 5.0f;
+  for (auto [name, x] : {std::pair{"left", -3.0f}, std::pair{"right", 3.0f}}) {
+    engine::GameObject* o = world.create(name);
+    o->position = {x, 0.0f, 0.0f};
+    o->add<engine::HitArea>()->size = {2.0f, 2.0f};
+    o->add<window_finger_probe>();
+  }
+  auto step = [&] {
+    g_moments.clear();
+    window.poll(world);
+    world.step();
+    world.end_frame();
+    return g_moments;
+  };
+  using E = std::vector<std::string>;
+  // 320x240 shows 13.3 x 10 units: x = -3 and 3 sit at 0.275 and 0.725 of the width.
+  finger(SDL_FINGERDOWN, 11, 0.275f, 0.5f);
+  EXPECT_EQ(step(), E{"left.press"});
+  finger(SDL_FINGERDOWN, 12, 0.725f, 0.5f);
+  EXPECT_EQ(step(), E{"right.press"});
+  EXPECT_EQ(world.input().touch_count(), 2);
+  finger(SDL_FINGERUP, 12, 0.725f, 0.5f);
+  EXPECT_EQ(step(), E{"right.release"});
+  EXPECT_TRUE(world.input().button("Fire1")) << "the first finger is still down";
+  finger(SDL_FINGERUP, 11, 0.275f, 0.5f);
+  EXPECT_EQ(step(), E{"left.release"});
+  EXPECT_FALSE(world.input().button("Fire1"));
 }
 
 TEST_F(WindowEvents, LosingFocusReleasesWhatWasHeld) {

@@ -206,7 +206,9 @@ class Gun:
         children += self.effect_objects()
         children += belt_holders
         children.append({"name": "gui_bullets", "components": [self.behaviour("counter")]})
-        return {"name": self.name, "scale": [self.scale, self.scale, 1], "children": children}
+        # The tool script's entry points are called on every gun's root at set-up.
+        return {"name": self.name, "scale": [self.scale, self.scale, 1],
+                "components": [{"class": "_toolScript"}], "children": children}
 
     def fixed_part(self, name):
         p = self.rig["parts"][name]

@@ -418,6 +418,15 @@ void Renderer::record_draws(std::vector<DrawnQuad>* out) {
 
 glm::ivec2 Renderer::texture_size(const Sprite& s) const { return impl_ ? impl_->textures.held_size(s) : glm::ivec2(0); }
 
+namespace {
+// Runs one drawing moment on every component of the camera's object.
+void camera_moment(Camera* cam, void (Component::*moment)()) {
+  if (!cam) return;
+  GameObject& o = cam->object();
+  for (size_t i = 0; i < o.components().size(); ++i) (o.components()[i].get()->*moment)();
+}
+}  // namespace
+
 void Renderer::draw(World& world) {
   if (!impl_) return;
   Impl& m = *impl_;
@@ -431,6 +440,8 @@ void Renderer::draw(World& world) {
   m.items.clear();
 
   Camera* cam = world.main_camera();
+  camera_moment(cam, &Component::on_pre_cull);
+  camera_moment(cam, &Component::on_pre_render);
   glm::vec4 bg = cam ? cam->background : glm::vec4(0, 0, 0, 1);
   SDL_Color c = to_color(bg);
   SDL_SetRenderDrawColor(m.sdl, c.r, c.g, c.b, 255);
@@ -442,6 +453,7 @@ void Renderer::draw(World& world) {
   m.collect_ui(world);
   m.textures.resolve();
   m.submit(stats_);
+  camera_moment(cam, &Component::on_post_render);
   stats_.rasterised = m.textures.rasterised();
   stats_.from_disk = m.textures.from_disk();
   stats_.pending = m.textures.pending();

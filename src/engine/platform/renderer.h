@@ -2,7 +2,10 @@
 // Draws a World into a Window with SDL's renderer: the main camera's background, every shown
 // sprite renderer and particle emitter (sorting order, then hierarchy order) through the camera's
 // projection, then the screen-space interface. Every quad is two textured triangles
-// (SDL_RenderGeometry) carrying its full 2D affine transform, colour and alpha.
+// (SDL_RenderGeometry) carrying its full 2D affine transform, colour and alpha. Triangles are
+// never culled, so a mirrored projection draws everything whichever way the culling switch
+// stands. The camera object's components get on_pre_cull and on_pre_render before the world is
+// collected and on_post_render once the frame is submitted.
 //
 // Pictures become textures at the size the screen needs: SVGs are rasterised again when a sprite
 // is drawn much larger or smaller than its texture (headless: at once; windowed: in the

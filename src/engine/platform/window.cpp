@@ -230,7 +230,8 @@ void Window::handle(const SDL_Event& e, Input& input) {
 }
 
 // A gamepad plays the keyboard's shortcuts: A (or the right trigger) fires, X racks the handle,
-// Y works the magazine, B and the left shoulder move the selector, Back is the back key.
+// Y works the magazine, B and the D-pad move the selector, the right shoulder zooms, the left
+// shoulder mirrors the view, Back is the back key.
 void Window::handle_pad_button(int button, bool down, Input& input) {
   switch (SDL_GameControllerButton(button)) {
     case SDL_CONTROLLER_BUTTON_A:
@@ -239,8 +240,11 @@ void Window::handle_pad_button(int button, bool down, Input& input) {
       break;
     case SDL_CONTROLLER_BUTTON_X: input.set_key("r", down); break;
     case SDL_CONTROLLER_BUTTON_Y: input.set_key("m", down); break;
-    case SDL_CONTROLLER_BUTTON_B: input.set_key("l", down); break;
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: input.set_key("k", down); break;
+    case SDL_CONTROLLER_BUTTON_B:
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: input.set_key("l", down); break;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: input.set_key("k", down); break;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: input.set_key("z", down); break;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: input.set_key("x", down); break;
     case SDL_CONTROLLER_BUTTON_BACK:
       if (down) input.press_back();
       break;
