@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/targets.h"
 #include "core/save_load_GlobalSettings.h"
 #include "core/settings_keys.h"
 #include "engine/audio.h"
@@ -153,6 +154,7 @@ TEST(ToolButtonTargets, EachButtonOfTheSpawnedGunWorksThePartOfItsRole) {
   settings::write(w.store(), settings::vr_Oruzja, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
   w.store().set_int("menu_pozicija", 1);
   ASSERT_TRUE(w.load_scene("main"));
+  app::show_gun_side(w);
   w.run_frames(30);
   engine::GameObject* panel = w.find("panel_gun_menu");
   ASSERT_NE(panel, nullptr);

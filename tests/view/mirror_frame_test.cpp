@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/targets.h"
 #include "core/save_load_GlobalSettings.h"
 #include "core/settings_keys.h"
 #include "engine/camera.h"
@@ -48,6 +49,7 @@ class MirrorFrame : public ::testing::Test {
     toggles[size_t(settings::Toggle::mirror)] = mirrored;
     settings::write(world->store(), settings::checkKontrole, toggles);
     EXPECT_TRUE(world->load_scene("main"));
+    app::show_gun_side(*world);
     for (int i = 0; i < 40; ++i) {
       world->step();
       renderer->draw(*world);
