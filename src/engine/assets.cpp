@@ -7,7 +7,7 @@
 
 #include "engine/log.h"
 #include "engine/media_cache.h"
-#include "engine/templates.h"
+#include "engine/internal/templates.h"
 
 namespace engine {
 namespace {

@@ -16,8 +16,6 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/field_codec.h"
 #include "engine/scene.h"
 #include "engine/value.h"
@@ -28,7 +26,7 @@ struct FieldInfo {
   std::string name;
   std::string type;  // readable type for errors: "float", "object", "sound", ...
   // Sets the field from data; false with a message on a wrong type or a missing resource.
-  std::function<bool(Component&, const nlohmann::json&, LoadContext&, std::string& error)> load;
+  std::function<bool(Component&, const FieldData&, LoadContext&, std::string& error)> load;
   std::function<std::string(const Component&)> show;
 };
 
@@ -91,7 +89,7 @@ template <class T> class ClassBuilder {
     FieldInfo f;
     f.name = name;
     f.type = FieldCodec<F>::type_name();
-    f.load = [member](Component& c, const nlohmann::json& j, LoadContext& ctx, std::string& err) {
+    f.load = [member](Component& c, const FieldData& j, LoadContext& ctx, std::string& err) {
       return FieldCodec<F>::load(static_cast<T&>(c).*member, j, ctx, err);
     };
     f.show = [member](const Component& c) {

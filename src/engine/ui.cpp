@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/internal/json_field.h"
 #include "engine/log.h"
 #include "engine/registry.h"
 #include "engine/world.h"
@@ -66,7 +67,8 @@ void fire(World& world, const std::vector<Binding>& bindings, const Value& value
   }
 }
 
-bool FieldCodec<Binding>::load(Binding& f, const nlohmann::json& j, LoadContext&, std::string& err) {
+bool FieldCodec<Binding>::load(Binding& f, const FieldData& data, LoadContext&, std::string& err) {
+  const nlohmann::json& j = JsonField::json(data);
   if (!j.is_object()) return err = "expected { \"target\": name, \"op\": operation }", false;
   for (auto& [key, v] : j.items())
     if (key != "target" && key != "op" && key != "arg") return err = "unknown binding setting \"" + key + "\"", false;

@@ -13,6 +13,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/camera.h"
+#include "engine/internal/templates.h"
 #include "engine/log.h"
 #include "engine/particles.h"
 #include "engine/picture.h"
@@ -22,7 +23,6 @@
 #include "engine/platform/window.h"
 #include "engine/registry.h"
 #include "engine/render.h"
-#include "engine/templates.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 
