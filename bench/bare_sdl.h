@@ -7,7 +7,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/picture.h"
+#include "engine/internal/picture.h"
 
 namespace bench {
 

@@ -5,9 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/log.h"
-#include "engine/media_cache.h"
+#include "engine/internal/media_cache.h"
 #include "engine/internal/templates.h"
+#include "engine/log.h"
 
 namespace engine {
 namespace {

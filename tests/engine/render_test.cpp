@@ -13,10 +13,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/camera.h"
+#include "engine/internal/picture.h"
 #include "engine/internal/templates.h"
 #include "engine/log.h"
 #include "engine/particles.h"
-#include "engine/picture.h"
 #include "engine/platform/raster_cache.h"
 #include "engine/platform/renderer.h"
 #include "engine/platform/sprite_source.h"

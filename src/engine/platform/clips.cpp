@@ -8,8 +8,8 @@
 #include "engine/assets.h"
 #include "engine/field_codec.h"
 #include "engine/internal/load_context.h"
+#include "engine/internal/media_cache.h"
 #include "engine/log.h"
-#include "engine/media_cache.h"
 
 namespace engine {
 namespace {

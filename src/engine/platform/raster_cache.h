@@ -12,7 +12,7 @@
 #include <string_view>
 #include <thread>
 
-#include "engine/picture.h"
+#include "engine/internal/picture.h"
 
 namespace engine::platform {
 

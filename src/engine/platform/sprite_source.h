@@ -8,7 +8,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/assets.h"
-#include "engine/picture.h"
+#include "engine/internal/picture.h"
 
 namespace engine {
 

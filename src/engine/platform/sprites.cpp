@@ -16,9 +16,9 @@
 #include "engine/field_codec.h"
 #include "engine/internal/json_field.h"
 #include "engine/internal/load_context.h"
+#include "engine/internal/media_cache.h"
+#include "engine/internal/picture.h"
 #include "engine/log.h"
-#include "engine/media_cache.h"
-#include "engine/picture.h"
 #include "engine/platform/sprite_source.h"
 #include "engine/render.h"
 
