@@ -46,6 +46,11 @@ std::vector<const ClassInfo*> Registry::all() const {
   return out;
 }
 
+void Registry::reset_class_fields() const {
+  for (auto& [n, c] : classes_)
+    for (auto& f : c->statics) f.reset();
+}
+
 const ClassInfo* unregistered_class(const char* type_name) {
   ClassInfo& info = Registry::instance().add(std::string("unregistered:") + type_name);
   static bool warned = false;

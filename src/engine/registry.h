@@ -34,6 +34,7 @@ struct StaticFieldInfo {
   std::string name;
   std::function<std::string()> show;
   std::function<bool(const std::string&)> assign;  // from text; false when it does not parse
+  std::function<void()> reset;  // back to the value it held when the class was registered
 };
 
 struct OpInfo {
@@ -61,6 +62,9 @@ class Registry {
   ClassInfo& add(std::string name);
   const ClassInfo* find(std::string_view name) const;
   std::vector<const ClassInfo*> all() const;
+  // Every registered class-level field back to its start value, as at program start. The owning
+  // behaviours reset theirs at their first frame; tests call this between cases.
+  void reset_class_fields() const;
   // The ClassInfo of a C++ type registered with SALVO_CLASS (null for unregistered types).
   template <class T> static const ClassInfo*& of() {
     static const ClassInfo* info = nullptr;
@@ -104,7 +108,17 @@ template <class T> class ClassBuilder {
     s.name = name;
     s.show = [var] { return FieldCodec<F>::show(*var); };
     s.assign = [var](const std::string& text) { return FieldCodec<F>::parse(text, *var); };
+    // Registration runs after the field's own initialiser (it comes first in the same file).
+    s.reset = [var, start = *var] { *var = start; };
     info_.statics.push_back(std::move(s));
+    return *this;
+  }
+
+  // A class-level field with no text form of its own (a live object, a loaded table): `print`
+  // shows what `show` says, `set` refuses it, and the reset still restores its start value.
+  template <class F> ClassBuilder& static_field(std::string name, F* var, std::function<std::string()> show) {
+    info_.statics.push_back({std::move(name), std::move(show), [](const std::string&) { return false; },
+                             [var, start = *var] { *var = start; }});
     return *this;
   }
 

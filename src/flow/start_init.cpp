@@ -9,7 +9,6 @@ SALVO_CLASS(start_init) {
   c.field("check2", &start_init::check2);
   c.field("PanelMenu2", &start_init::PanelMenu2);
   c.static_field("hasCameraPremission", &start_init::hasCameraPremission);
-  engine::Registry::instance().add("start_init").statics.push_back(
-      {"Instance", [] { return start_init::Instance ? start_init::Instance->object().name() : std::string("null"); },
-       [](const std::string&) { return false; }});
+  c.static_field("Instance", &start_init::Instance,
+                 [] { return start_init::Instance ? start_init::Instance->object().name() : std::string("null"); });
 }

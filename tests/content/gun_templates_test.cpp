@@ -11,15 +11,14 @@
 #include "core/save_load_GlobalSettings.h"
 #include "engine/audio.h"
 #include "engine/log.h"
+#include "engine/registry.h"
 #include "engine/store.h"
 #include "engine/world.h"
 #include "firing/counters.h"
 #include "firing/mguntrigger.h"
-#include "gunscene/main_init.h"
 #include "handling/clip_scripts.h"
 #include "handling/gizmo.h"
 #include "handling/selectors.h"
-#include "view/mirror.h"
 
 namespace {
 
@@ -42,9 +41,7 @@ const Gun kGuns[] = {
 class GunTemplateTest : public ::testing::TestWithParam<Gun> {
  protected:
   void SetUp() override {
-    main_init::_unlimitAmmo = false;
-    mirror::mirorBool = false;
-    save_load_GlobalSettings::vr_Oruzja.clear();
+    engine::Registry::instance().reset_class_fields();
     for (int i = 0; i < 13; ++i) save_load_GlobalSettings::vr_Oruzja.push_back(i);
     w.set_screen_size({1920, 1080});
     w.time().fixed_dt = 1 / 60.f;
