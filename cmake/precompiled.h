@@ -1,6 +1,4 @@
 // The standard library and glm as the engine's headers include them, parsed once per target.
-// Marked as a system header so the compiler keeps treating them as one when precompiled.
-#pragma GCC system_header
 #include <algorithm>
 #include <charconv>
 #include <coroutine>

@@ -32,7 +32,7 @@ class FieldData {
   int as_int() const;
   float as_float() const;
   std::string as_string() const;
-  size_t size() const;                      // elements of a list
+  size_t size() const;                   // elements of a list
   FieldData operator[](size_t i) const;  // an element of a list
 
  private:
