@@ -7,7 +7,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/internal/picture.h"
+#include "engine/picture.h"
 
 namespace bench {
 

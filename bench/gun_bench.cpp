@@ -1,5 +1,6 @@
-// A magazine gun at full automatic fire on the real gun side of "main": the frame without
-// drawing, and a long run of continuous fire that must leave objects and memory flat.
+// A magazine gun (MG4) and a belt gun (MG11) at full automatic fire on the real gun side of
+// "main": the frame without drawing (budgets 2.5 and 3.5 us), and a long run of continuous fire
+// that must leave objects and memory flat.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -7,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "firing_mg4.h"
+#include "firing_gun.h"
 
 namespace {
 
@@ -20,9 +21,9 @@ long resident_kb() {
   return resident * 4;
 }
 
-void BM_MG4FullAutoFrameWithoutDrawing(benchmark::State& state) {
-  FiringMG4 gun;
-  if (!gun.world.find("trigger")) return state.SkipWithError("MG4 did not open");
+void BM_FullAutoFrameWithoutDrawing(benchmark::State& state, int weapon) {
+  bench::FiringGun gun(weapon);
+  if (!gun.world.find("trigger")) return state.SkipWithError("the gun did not open");
   gun.reload();
   for (int i = 0; i < 120; ++i) gun.frame();  // into the steady state of the burst
   long shots_before = bulletsNo::Bullets;
@@ -31,7 +32,8 @@ void BM_MG4FullAutoFrameWithoutDrawing(benchmark::State& state) {
   state.counters["objects"] = double(gun.world.live_objects());
   state.counters["sequences"] = double(gun.world.running_sequences());
 }
-BENCHMARK(BM_MG4FullAutoFrameWithoutDrawing)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FullAutoFrameWithoutDrawing, MG4, bench::kMG4)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FullAutoFrameWithoutDrawing, MG11, bench::kMG11)->Unit(benchmark::kMicrosecond);
 
 // Thirty minutes of game time of continuous fire: objects, sequences and memory at the start,
 // half way and the end.

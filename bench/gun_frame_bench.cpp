@@ -1,4 +1,4 @@
-// MG4 at full automatic fire on the gun side of "main", the whole frame at 1920x1080 on the
+// MG4 and MG11 (a belt gun) at full automatic fire on the gun side of "main", the whole frame at 1920x1080 on the
 // headless OpenGL path, two ways in the same run and alternating frame by frame:
 //  - the engine: World::step, Renderer::draw, the GL work finished, World::end_frame;
 //  - the floor: a bare SDL2 loop drawing that same frame's quads (sprites, particles and the
@@ -23,7 +23,7 @@
 #include "engine/platform/text.h"
 #include "engine/platform/window.h"
 #include "bare_sdl.h"
-#include "firing_mg4.h"
+#include "firing_gun.h"
 
 namespace {
 
@@ -181,7 +181,7 @@ double differ_pct(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) 
 }
 
 struct EngineFrame {
-  bench::FiringMG4& gun;
+  bench::FiringGun& gun;
   engine::platform::Renderer& renderer;
   void operator()() {
     if (bulletsNo::Bullets < 3) gun.reload();
@@ -192,12 +192,12 @@ struct EngineFrame {
   }
 };
 
-void BM_MG4FullAutoWholeFrameVsBareSDL(benchmark::State& state) {
+void BM_FullAutoWholeFrameVsBareSDL(benchmark::State& state, int weapon) {
   engine::platform::Window window;
   if (!window.open("bench", {kW, kH}, true)) return state.SkipWithError("no off-screen window");
   engine::platform::Renderer renderer(window);
-  bench::FiringMG4 gun;
-  if (!gun.world.find("trigger")) return state.SkipWithError("MG4 did not open");
+  bench::FiringGun gun(weapon);
+  if (!gun.world.find("trigger")) return state.SkipWithError("the gun did not open");
   gun.world.set_screen_size(window.size());
   gun.reload();
   std::vector<DrawnQuad> list;
@@ -256,6 +256,7 @@ void BM_MG4FullAutoWholeFrameVsBareSDL(benchmark::State& state) {
   const char* threads = std::getenv("LP_NUM_THREADS");
   state.SetLabel(std::string("LP_NUM_THREADS=") + (threads ? threads : "unset") + ", budget ratio <= 1.25");
 }
-BENCHMARK(BM_MG4FullAutoWholeFrameVsBareSDL)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK_CAPTURE(BM_FullAutoWholeFrameVsBareSDL, MG4, bench::kMG4)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK_CAPTURE(BM_FullAutoWholeFrameVsBareSDL, MG11, bench::kMG11)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace

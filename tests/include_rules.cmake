@@ -5,10 +5,13 @@
 #     one place that picks the platform backend, so it may open the backend's front doors.
 #   * Neither game code nor a public engine header includes SDL, OpenAL, SQLite, curl or the JSON
 #     parser, so no game file sees them even through an engine header.
-#   * Tests may read data files with the JSON parser; bench/ measures the bare platform and is free.
+#   * Tests may read data files with the JSON parser, and so may the gun kit's field lister, which
+#     writes JSON; otherwise it is held to game code's rules. bench/ measures the bare platform and
+#     is free.
 #     tests/data/include_rules is a tree that breaks each rule once, to show the check catches it.
-set(game_dirs src/core src/flow src/gunscene src/firing src/handling src/view src/promo src/app)
-set(backend_front engine/platform/window.h engine/platform/renderer.h engine/platform/rumble.h)
+set(game_dirs src/shared src/core src/flow src/gunscene src/firing src/handling src/view src/promo src/app)
+set(backend_front engine/platform/window.h engine/platform/renderer.h engine/platform/rumble.h
+  engine/platform/stop_signals.h)
 set(platform_libs "^(SDL|AL/|sqlite3|curl/)")
 set(json_lib "^nlohmann/")
 
@@ -47,6 +50,12 @@ foreach(dir IN LISTS game_dirs)
     endif()
     check_file(${f} ${rel} ${front} OFF)
   endforeach()
+endforeach()
+
+file(GLOB_RECURSE kit_files ${SOURCE}/tools/kit/*.h ${SOURCE}/tools/kit/*.cpp)
+foreach(f IN LISTS kit_files)
+  file(RELATIVE_PATH rel ${SOURCE} ${f})
+  check_file(${f} ${rel} OFF ON)
 endforeach()
 
 file(GLOB public_headers ${SOURCE}/src/engine/*.h)

@@ -129,6 +129,7 @@ def bolt_panel(d, travel):
     d.circle(bx + 12, y0 + 20, 4, d.grad("steel_l"), OUTLINE, 1)
     d.path(rect_d(front_x, y0, travel + 10, y1 - y0), d.grad("hole"), None, 0)
     round_side(d, front_x + 4, y1 - 11, min(travel + 2, 86), 14)
+    return (front_x, y0, front_x + travel + 10, y1)  # the chamber, for the rig
 
 
 def selector(d):
@@ -189,7 +190,7 @@ def build(root):
     g.meta["handle"]["pivot"] = charging_handle(handle)
 
     rel = g.part("rel_panel", -2, (PORT[0], PORT_Y[0]), travel=[-80.0, 0.0])
-    bolt_panel(rel, 80)
+    g.chamber("rel_panel", bolt_panel(rel, 80))
 
     mag_top = ((WELL[0] + WELL[1]) / 2, PORT_Y[1] + 10)
     mag = g.part("magazine", -1, mag_top, out_offset=[0.0, -300.0], out_angle=0.0)

@@ -71,7 +71,7 @@ def build(root):
     g.meta["handle"]["pivot"] = charging_handle(handle, k)
 
     rel = g.part("rel_panel", -2, (k.port[0], k.port_y[0]), travel=[-92.0, 0.0])
-    bolt_panel(rel, k, 92)
+    g.chamber("rel_panel", bolt_panel(rel, k, 92))
 
     mag_top = ((k.well[0] + k.well[1]) / 2, k.port_y[1] + 6)
     mag = g.part("magazine", -1, mag_top, out_offset=[0.0, -320.0], out_angle=0.0)

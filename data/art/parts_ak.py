@@ -132,6 +132,7 @@ def bolt_panel(d, k, travel):
     d.path(rect_d(front, y0, travel + 10, y1 - y0), d.grad("hole"), None, 0)
     round_side(d, front + 4, y1 - 11, min(travel + 2, 86), 14)
     d.hl([(front + 2, y0 + 3), (front + travel + 8, y0 + 3)], 1.2, 0.15)
+    return (front, y0, front + travel + 10, y1)  # the chamber, for the rig
 
 
 def trigger_blade(d, k, reach=40):

@@ -33,6 +33,8 @@ class Gun:
         self.meta = {}
         self.points = {}
         self.hits = {}
+        self.chambers = {}
+        self.belt_doc = None
 
     def part(self, name, order, pivot, **motion):
         """A new part file; pivot is the design-space point the part turns or slides about."""
@@ -41,11 +43,23 @@ class Gun:
         self.meta[name] = {"order": order, "pivot": pivot, "motion": motion}
         return d
 
+    def belt(self, order, points, size=None, pivot=None):
+        """The belt: one round's file that the template repeats along points, a design-space
+        polyline from round 1 at the feed tray to the last round at the box mouth. With a size and
+        pivot the round is drawn in a box of its own of that size; without, it is drawn about the
+        design origin (the belt running along x) and its box and pivot are what it draws."""
+        self.belt_doc = (Doc(), size, pivot, order, points)
+        return self.belt_doc[0]
+
     def point(self, name, xy):
         self.points[name] = xy
 
     def hit(self, name, x0, y0, x1, y1):
         self.hits[name] = (x0, y0, x1, y1)
+
+    def chamber(self, name, rect):
+        """The chamber a part shows once its front half is uncovered: design-space x0, y0, x1, y1."""
+        self.chambers[name] = rect
 
     def build(self, sprites_root):
         out_dir = os.path.join(sprites_root, "guns", self.name)
@@ -70,7 +84,11 @@ class Gun:
                 "order": m["order"],
             }
             entry.update(m["motion"])
+            if name in self.chambers:
+                c0, c1, c2, c3 = self.chambers[name]
+                entry["chamber"] = {"rect": [c0 - x0, y1 - c3, c2 - c0, c3 - c1]}
             parts[name] = entry
+        belt = self._build_belt(out_dir, frame) if self.belt_doc else None
         hits = {}
         for name, (x0, y0, x1, y1) in self.hits.items():
             c = frame(((x0 + x1) / 2, (y0 + y1) / 2))
@@ -82,12 +100,26 @@ class Gun:
                      "the part's sprite, y up from its bottom; order: body 0, lower behind it",
             "pixels_per_unit": 100,
             "parts": parts,
-            "points": {k: (frame(v) if k != "eject_dir" else v) for k, v in self.points.items()},
-            "hit_rects": hits,
         }
+        if belt:
+            rig["belt"] = belt
+        rig["points"] = {k: (v if k.endswith("_dir") else frame(v)) for k, v in self.points.items()}
+        rig["hit_rects"] = hits
         text = json.dumps(rig, indent=2)
         # short lists of numbers or names on one line keep the file readable
         text = re.sub(r"\[\s+([^\[\]{}]*?)\s+\]", lambda m: "[" + ", ".join(x.strip() for x in m.group(1).split(",")) + "]", text)
         with open(os.path.join(out_dir, "rig.json"), "w") as fh:
             fh.write(text + "\n")
         return rig
+
+    def _build_belt(self, out_dir, frame):
+        d, size, pivot, order, pts = self.belt_doc
+        if size is None:
+            x0, y0, x1, y1 = box = d.box()
+            size = [x1 - x0, y1 - y0]
+            pivot = [round(-x0 / (x1 - x0), 4), round(y1 / (y1 - y0), 4)]
+        else:
+            box = (0, 0, size[0], size[1])
+        d.save(os.path.join(out_dir, "belt_round.svg"), box)
+        return {"sprite": "guns/%s/belt_round" % self.name, "size": list(size), "pivot": list(pivot), "order": order,
+                "points": [frame(p) for p in pts]}

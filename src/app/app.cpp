@@ -9,17 +9,21 @@
 #include <string>
 #include <iostream>
 #include <numeric>
+#include <random>
 #include <thread>
 
 #include "app/desktop_host.h"
 #include "app/runner.h"
-#include "core/prefs_array.h"
 #include "core/save_load_GlobalSettings.h"
+#include "core/settings_keys.h"
 #include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/platform/renderer.h"
+#include "engine/platform/stop_signals.h"
 #include "engine/platform/window.h"
 #include "engine/store.h"
+#include "engine/web.h"
+#include "promo/banner_server.h"
 
 namespace app {
 namespace {
@@ -31,6 +35,13 @@ std::filesystem::path exe_dir() {
 
 using Clock = std::chrono::steady_clock;
 double us_since(Clock::time_point t) { return std::chrono::duration<double, std::micro>(Clock::now() - t).count(); }
+
+// Every install and every run draws its own numbers (the first-run weapon order among them);
+// --seed is how a run is made repeatable.
+uint64_t entropy_seed() {
+  std::random_device rd;
+  return (uint64_t(rd()) << 32) ^ rd();
+}
 
 // The weapon index the game opens when nothing else is asked for.
 constexpr int kDefaultWeapon = 1;  // MG4
@@ -46,21 +57,31 @@ bool App::start() {
   store_ = std::make_unique<engine::SettingsStore>(opt_.data_dir / "settings.sqlite3");
   audio_ = opt_.headless ? engine::AudioDevice::make_null() : engine::AudioDevice::make_openal();
 
+  web_ = std::make_unique<engine::Web>(opt_.data_dir);
+  if (opt_.headless)  // a test run never starts a browser
+    web_->set_opener([](const std::string& url) {
+      engine::log_info("open " + url + " (headless: not opened)");
+      return true;
+    });
+  promo::BannerServer::flag_url = opt_.banner_url;
+
   engine::Services services;
   services.store = store_.get();
   services.audio = audio_.get();
+  services.web = web_.get();
   world_ = std::make_unique<engine::World>(std::vector<std::filesystem::path>{exe_dir() / "assets"}, services);
   host_ = std::make_unique<DesktopHost>(*world_, opt_.device);
   world_->set_host(host_.get());
   world_->time().fixed_dt = opt_.frame_time();
-  if (opt_.seed) world_->random().seed(*opt_.seed);
+  world_->random().seed(opt_.seed ? *opt_.seed : entropy_seed());
   if (opt_.date) world_->calendar().fix(*opt_.date);
 
   // The scene loads on a worker while the main thread brings up SDL and OpenGL, the slowest part
   // of a start. The worker is the World's only user until it is joined; the window and the
   // renderer touch SDL alone, so the two never meet.
   world_->set_screen_size(opt_.window_size());
-  std::thread loader([this] { open_start_scene(); });
+  bool scene_opened = false;
+  std::thread loader([this, &scene_opened] { scene_opened = open_start_scene(); });
   window_ = std::make_unique<engine::platform::Window>();
   bool opened = window_->open("Salvo", opt_.window_size(), opt_.headless);
   if (opened) renderer_ = std::make_unique<engine::platform::Renderer>(*window_);
@@ -69,11 +90,13 @@ bool App::start() {
     engine::log_error("cannot open a window" + std::string(opt_.headless ? " (even off screen)" : ": is there a display? Try --headless"));
     return false;
   }
+  if (!scene_opened) return false;
   world_->set_screen_size(window_->size());
+  world_->set_screen_dpi(window_->dpi());
   return true;
 }
 
-void App::open_start_scene() {
+bool App::open_start_scene() {
   std::string scene = opt_.scene.empty() ? "main" : opt_.scene;
   if (scene == "main") {
     // Until the menu side exists the game opens on the gun side. Without --gun it opens the
@@ -87,13 +110,16 @@ void App::open_start_scene() {
       auto it = std::find(order.begin(), order.end(), kDefaultWeapon);
       position = it == order.end() ? 0 : int(it - order.begin());
     }
-    store_->set_int("menu_pozicija", position);
+    settings::write(*store_, settings::menu_pozicija, position);
   }
   if (!world_->load_scene(scene)) {
     engine::log_error("cannot open the scene \"" + scene + "\"");
-    quit_ = true;
+    return false;
   }
+  return true;
 }
+
+bool App::stopping() const { return quit_ || engine::platform::stop_signal() != 0; }
 
 void App::frame() {
   if (!window_->poll(*world_)) quit_ = true;
@@ -103,37 +129,44 @@ void App::frame() {
   double update = us_since(t0);
   auto t1 = Clock::now();
   renderer_->draw(*world_);
-  if (opt_.bench) renderer_->finish();
   double draw = us_since(t1);
   auto t2 = Clock::now();
   world_->end_frame();
   update += us_since(t2);
+  // The figures time the run as it is, without waits of their own: presenting includes the
+  // window's wait for the driver to finish the frame before.
+  auto t3 = Clock::now();
   window_->present();
+  double present = us_since(t3);
   if (frames_ == 0) first_frame_ms_ = us_since(started_) / 1000.0;
   ++frames_;
-  if (opt_.bench) update_us_.push_back(update), draw_us_.push_back(draw);
+  if (opt_.bench) update_us_.push_back(update), draw_us_.push_back(draw), present_us_.push_back(present);
 }
 
 bool App::screenshot(const std::filesystem::path& file) { return renderer_->screenshot(file); }
 
 int App::run() {
+  engine::platform::catch_stop_signals();
   if (!start()) return 2;
   int status = 0;
   if (!opt_.script.empty()) {
-    ScriptRunner runner({*world_, [this] { frame(); }, [this](const std::filesystem::path& f) { return screenshot(f); }},
+    ScriptRunner runner({*world_, [this] { frame(); }, [this](const std::filesystem::path& f) { return screenshot(f); },
+                         [this] { return stopping(); }},
                         std::cout, std::cerr);
     if (!runner.load(opt_.script)) return 2;
     status = runner.run();
   }
   bool until_closed = opt_.script.empty() || !opt_.headless;
-  while (!quit_ && (opt_.frames < 0 ? until_closed && !opt_.headless : frames_ < opt_.frames)) frame();
-  if (opt_.headless && opt_.script.empty() && opt_.frames < 0 && frames_ == 0) frame();
+  while (!stopping() && (opt_.frames < 0 ? until_closed && !opt_.headless : frames_ < opt_.frames)) frame();
+  if (opt_.headless && opt_.script.empty() && opt_.frames < 0 && frames_ == 0 && !stopping()) frame();
   if (!opt_.screenshot.empty() && !screenshot(opt_.screenshot)) {
     engine::log_error("could not write the screenshot " + opt_.screenshot.string());
     if (status == 0) status = 2;
   }
   if (opt_.bench) print_bench();
   store_->save();
+  // Stopped by a signal: the run did not finish, whatever it had checked so far.
+  if (int sig = engine::platform::stop_signal()) return 128 + sig;
   return status;
 }
 
@@ -142,16 +175,20 @@ void App::print_bench() const {
     if (v.empty()) return;
     std::sort(v.begin(), v.end());
     double mean = std::accumulate(v.begin(), v.end(), 0.0) / double(v.size());
-    std::printf("bench: %-34s mean %9.2f us  median %9.2f us  p99 %9.2f us  max %9.2f us\n", what, mean,
+    std::printf("bench: %-40s mean %9.2f us  median %9.2f us  p99 %9.2f us  max %9.2f us\n", what, mean,
                 v[v.size() / 2], v[std::min(v.size() - 1, size_t(double(v.size()) * 0.99))], v.back());
   };
   std::printf("bench: frames %ld at %dx%d, %zu objects, %zu sequences running\n", frames_, world_->screen_size().x,
               world_->screen_size().y, world_->live_objects(), world_->running_sequences());
   stats(update_us_, "frame without drawing");
-  stats(draw_us_, "drawing (GL work finished)");
+  stats(draw_us_, "drawing (handed to the driver)");
+  stats(present_us_, "presenting (waits on the frame before)");
   std::vector<double> whole(update_us_.size());
-  for (size_t i = 0; i < whole.size(); ++i) whole[i] = update_us_[i] + draw_us_[i];
+  for (size_t i = 0; i < whole.size(); ++i) whole[i] = update_us_[i] + draw_us_[i] + present_us_[i];
   stats(whole, "whole frame");
+  // The budget counts frames after the first drawn one, which also sets the scene up.
+  if (whole.size() > 1)
+    std::printf("bench: worst whole frame after the first %.2f us\n", *std::max_element(whole.begin() + 1, whole.end()));
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);
   std::printf("bench: process start to first drawn frame %.1f ms\n", first_frame_ms_);

@@ -11,6 +11,7 @@
 namespace engine {
 class SettingsStore;
 class AudioDevice;
+class Web;
 namespace platform {
 class Window;
 class Renderer;
@@ -31,14 +32,16 @@ class App {
  private:
   bool start();
   void frame();
+  bool stopping() const;  // the window closed or a stop signal came
   bool screenshot(const std::filesystem::path& file);
-  void open_start_scene();
+  bool open_start_scene();  // false when the scene cannot be opened (already logged)
   void print_bench() const;
 
   Options opt_;
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   std::unique_ptr<engine::SettingsStore> store_;
   std::unique_ptr<engine::AudioDevice> audio_;
+  std::unique_ptr<engine::Web> web_;
   std::unique_ptr<engine::World> world_;
   std::unique_ptr<DesktopHost> host_;
   std::unique_ptr<engine::platform::Window> window_;
@@ -47,7 +50,7 @@ class App {
   bool quit_ = false;
   long frames_ = 0;
   // --bench figures, in microseconds per frame.
-  std::vector<double> update_us_, draw_us_;
+  std::vector<double> update_us_, draw_us_, present_us_;
   double first_frame_ms_ = 0.0;
 };
 

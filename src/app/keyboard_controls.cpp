@@ -5,35 +5,100 @@
 
 namespace app {
 
+namespace {
+
+// The two-position lever is judged against the side its picture stands on, which follows a move
+// 0.2 s later; a flip made before then would be refused.
+bool lever_settling(engine::World& world) {
+  engine::GameObject* o = resolve_target(world, "@swipeHoriz");
+  swipeHoriz* lever = o ? o->get<swipeHoriz>() : nullptr;
+  return lever && lever->settling();
+}
+
+}  // namespace
+
 void KeyboardControls::gesture(engine::World& world, const char* target, glm::vec2 delta, int frames) {
   engine::GameObject* o = resolve_target(world, target);
-  if (!o || !steps_.empty()) return;
+  if (!o) return;
   glm::vec2 at = screen_point_of(world, *o);
+  // The held trigger lets go first, so the gesture starts with a press of its own.
+  if (firing_) {
+    steps_.push_back({trigger_at_, false});
+    firing_ = false;
+  }
   steps_.push_back({at, true});
   for (int i = 1; i <= frames; ++i) steps_.push_back({at + delta * (float(i) / float(frames)), true});
   steps_.push_back({at + delta, false});
+}
+
+// Builds the pointer steps of a key's gesture from the gun's state when it starts, so a key that
+// waited behind another sees what that one did.
+void KeyboardControls::start(engine::World& world, Part part) {
+  float px = 0.12f * float(world.screen_size().y);  // a swipe long enough for any selector
+  switch (part) {
+    case Part::handle:
+      // A tap handle racks in two taps, back and forward; the drag handle is pulled and let go.
+      if (resolve_target(world, "@reload_script")) taps(world, "@reload_script", 2);
+      else gesture(world, "@gizmo", {-0.25f * float(world.screen_size().x), 0.0f}, 12);
+      break;
+    case Part::magazine:
+      if (resolve_target(world, "@clip_script")) gesture(world, "@clip_script", {0, 0}, 1);
+      else if (resolve_target(world, "@clip_script_m60")) gesture(world, "@clip_script_m60", {0, 0}, 1);
+      else gesture(world, "@clip_script_vul", {0, 0}, 1);
+      break;
+    case Part::selector_down:
+    case Part::selector_up: {
+      bool up = part == Part::selector_up;
+      if (resolve_target(world, "@kalasLock")) gesture(world, "@kalasLock", {0.0f, up ? px : -px}, 8);
+      // Either key flips the two-position lever: up moves it to automatic and down to safe, in
+      // either view, judged by the side its picture stands on.
+      else if (engine::GameObject* o = resolve_target(world, "@swipeHoriz"))
+        gesture(world, "@swipeHoriz", {0.0f, o->get<swipeHoriz>()->done ? -px : px}, 8);
+      else if (resolve_target(world, "@lock_script")) gesture(world, "@lock_script", {0, 0}, 1);
+      else gesture(world, "@lock_script_vul", {0, 0}, 1);
+      break;
+    }
+  }
+}
+
+void KeyboardControls::taps(engine::World& world, const char* target, int count) {
+  if (!resolve_target(world, target)) return;
+  tap_target_ = target;
+  taps_left_ = count;
+}
+
+// The next of the queued taps, aimed where the part is now: a tapped handle moves with its hit area.
+void KeyboardControls::next_tap(engine::World& world) {
+  --taps_left_;
+  engine::GameObject* o = resolve_target(world, tap_target_);
+  if (!o) return;
+  glm::vec2 at = screen_point_of(world, *o);
+  // The held trigger lets go first, as for any other gesture.
+  if (firing_) {
+    steps_.push_back({trigger_at_, false});
+    firing_ = false;
+  }
+  steps_.push_back({at, true});
+  // A few frames up after it, so each tap is a press and a release of its own.
+  for (int k = 0; k < 6; ++k) steps_.push_back({at, false});
 }
 
 void KeyboardControls::update(engine::World& world) {
   auto& in = world.input();
   // Key edges are computed by the World at the start of its step, so look at the raw state here:
   // Input::key() still holds last frame's view, which is what we compare against.
-  float px = 0.12f * float(world.screen_size().y);  // a swipe long enough for any selector
-  if (in.key_down("r")) gesture(world, "@gizmo", {-0.25f * float(world.screen_size().x), 0.0f}, 12);
-  if (in.key_down("m")) {
-    if (resolve_target(world, "@clip_script")) gesture(world, "@clip_script", {0, 0}, 1);
-    else if (resolve_target(world, "@clip_script_m60")) gesture(world, "@clip_script_m60", {0, 0}, 1);
-    else gesture(world, "@clip_script_vul", {0, 0}, 1);
-  }
-  if (in.key_down("l") || in.key_down("k")) {
-    bool up = in.key_down("k");
-    if (resolve_target(world, "@kalasLock")) gesture(world, "@kalasLock", {0.0f, up ? px : -px}, 8);
-    // Up moves the two-position lever to automatic and down to safe, in either view.
-    else if (resolve_target(world, "@swipeHoriz")) gesture(world, "@swipeHoriz", {0.0f, swipeHoriz::locked ? px : -px}, 8);
-    else if (resolve_target(world, "@lock_script")) gesture(world, "@lock_script", {0, 0}, 1);
-    else gesture(world, "@lock_script_vul", {0, 0}, 1);
+  if (in.key_down("r")) waiting_.push_back(Part::handle);
+  if (in.key_down("m")) waiting_.push_back(Part::magazine);
+  if (in.key_down("l")) waiting_.push_back(Part::selector_down);
+  if (in.key_down("k")) waiting_.push_back(Part::selector_up);
+  bool selector_next = !waiting_.empty() && (waiting_.front() == Part::selector_down || waiting_.front() == Part::selector_up);
+  if (steps_.empty() && taps_left_ == 0 && !waiting_.empty() && !(selector_next && lever_settling(world))) {
+    Part next = waiting_.front();
+    waiting_.pop_front();
+    start(world, next);
   }
 
+  if (steps_.empty() && taps_left_ > 0) next_tap(world);
   if (!steps_.empty()) {
     Step s = steps_.front();
     steps_.pop_front();
@@ -45,7 +110,8 @@ void KeyboardControls::update(engine::World& world) {
   bool space = in.key("space");
   if (space) {
     if (engine::GameObject* t = world.find("trigger")) {
-      in.set_pointer(screen_point_of(world, *t));
+      trigger_at_ = screen_point_of(world, *t);
+      in.set_pointer(trigger_at_);
       in.set_primary(true);
       firing_ = true;
     }

@@ -2,11 +2,14 @@
 // Desktop shortcuts beside the mouse. Each key plays a pointer gesture on the gun part it names,
 // so it goes through the same press/release/hover paths as a finger:
 //   Space (hold) fire: the pointer rests on "trigger" with the button down
-//   R  drag the charging handle back and let go      M  tap the magazine / belt box
-//   L  selector one step down (a two-position lever toggles)   K  selector one step up
+//   R  rack the charging handle: drag it back and let go, or tap a tap handle twice
+//   M  tap the magazine / belt box
+//   L / K  a three-position lever one step down / up; either flips a two-position lever
 //   Escape is the back key (the window maps it). A gamepad's buttons arrive as these same keys.
+// There is one pointer, so gestures take turns: a key pressed while another gesture runs waits
+// for it, and a gesture made while Space is held lets go of the trigger first and pulls it again
+// once it is done.
 #include <deque>
-#include <optional>
 
 #include <glm/glm.hpp>
 
@@ -19,16 +22,24 @@ class KeyboardControls {
   // Reads the keys of this frame and, while a gesture runs, overrides the pointer. Call after the
   // window has fed the input and before World::step.
   void update(engine::World& world);
-  bool active() const { return !steps_.empty() || firing_; }
+  bool active() const { return !steps_.empty() || !waiting_.empty() || taps_left_ > 0 || firing_; }
 
  private:
+  enum class Part { handle, magazine, selector_down, selector_up };
   struct Step {
     glm::vec2 pointer;
     bool down;
   };
+  void start(engine::World& world, Part part);
   void gesture(engine::World& world, const char* target, glm::vec2 delta, int frames);
+  void taps(engine::World& world, const char* target, int count);
+  void next_tap(engine::World& world);
+  std::deque<Part> waiting_;  // keys pressed while another gesture runs, in order
   std::deque<Step> steps_;
+  const char* tap_target_ = nullptr;  // a string literal
+  int taps_left_ = 0;
   bool firing_ = false;
+  glm::vec2 trigger_at_{0.0f};  // where the fire hold rests the pointer
 };
 
 }  // namespace app

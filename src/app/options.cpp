@@ -32,6 +32,7 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
   cli.add_option("--script", script, "run a scenario script (headless runs stop at its end)");
   cli.add_option("--screenshot", screenshot, "write the last frame to FILE.png");
   cli.add_flag("--bench", o.bench, "print frame-cost figures at exit");
+  cli.add_option("--banner-url", o.banner_url, "banner server folder (http or https) replacing the scenes' own");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

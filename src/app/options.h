@@ -24,6 +24,7 @@ struct Options {
   std::filesystem::path script;
   std::filesystem::path screenshot;
   bool bench = false;
+  std::string banner_url;          // banner server folder replacing the scenes' ("" keeps theirs)
 
   glm::ivec2 window_size() const { return size ? *size : (headless ? glm::ivec2{1920, 1080} : glm::ivec2{1280, 720}); }
   float frame_time() const { return fixed_dt > 0.0f ? fixed_dt : (headless ? 1.0f / 60.0f : 0.0f); }

@@ -40,7 +40,8 @@ std::vector<std::string> split(const std::string& line) {
 }
 
 bool to_int(const std::string& s, int& v) { return engine::FieldCodec<int>::parse(s, v); }
-bool to_float(const std::string& s, float& v) { return engine::FieldCodec<float>::parse(s, v); }
+// Infinity and NaN are words no player means: "seconds inf" would never end.
+bool to_float(const std::string& s, float& v) { return engine::FieldCodec<float>::parse(s, v) && std::isfinite(v); }
 
 std::string join(const std::vector<std::string>& w, size_t from, size_t to) {
   std::string s;
@@ -128,7 +129,7 @@ bool ScriptRunner::check(const Line& l, std::string& why) const {
     size_t n = l.words.size();
     bool with_n = n >= 5 && to_int(l.words[n - 1], i) && to_float(l.words[n - 2], f) && to_float(l.words[n - 3], f);
     bool without = to_float(l.words[n - 1], f) && to_float(l.words[n - 2], f);
-    if (!with_n && !without) return why = "swipe takes NAME DX DY [N]", false;
+    if ((!with_n && !without) || (with_n && i < 1)) return why = "swipe takes NAME DX DY [N]", false;
   }
   if (c == "set") {
     const std::string& kind = l.words[2];
@@ -136,7 +137,8 @@ bool ScriptRunner::check(const Line& l, std::string& why) const {
     if (kind == "int" ? !to_int(v, i) : kind == "float" ? !to_float(v, f) : kind != "string")
       return why = "set takes KEY int|float|string VALUE", false;
   }
-  if (c == "key" && args == 2 && (!to_int(l.words[2], i) || i < 1)) return why = "key takes KEY [N]", false;
+  if (c == "key" && args == 2 && l.words[2] != "down" && l.words[2] != "up" && (!to_int(l.words[2], i) || i < 1))
+    return why = "key takes KEY [N|down|up]", false;
   return true;
 }
 
@@ -146,15 +148,24 @@ void ScriptRunner::fail_input(const Line& l, const std::string& why) {
 }
 
 int ScriptRunner::run() {
+  stopped_ = host_.stopping && host_.stopping();
   for (const Line& l : lines_) {
-    if (!execute(l)) break;
+    if (stopped_ || !execute(l)) break;
   }
   if (bad_input_) return 2;
   return expect_failed_ ? 1 : 0;
 }
 
+bool ScriptRunner::frame() {
+  if (stopped_) return false;
+  host_.frame();
+  stopped_ = host_.stopping && host_.stopping();
+  return !stopped_;
+}
+
 void ScriptRunner::frames(int n) {
-  for (int i = 0; i < n; ++i) host_.frame();
+  for (int i = 0; i < n; ++i)
+    if (!frame()) return;
 }
 
 // Moves the pointer from `from` to `to` over n frames with the button held or not.
@@ -164,7 +175,7 @@ void ScriptRunner::pointer_frames(glm::vec2 from, glm::vec2 to, int n, bool down
     pointer_ = from + (to - from) * (float(i) / float(n));
     in.set_pointer(pointer_);
     in.set_primary(down);
-    host_.frame();
+    if (!frame()) return;
   }
 }
 
@@ -189,8 +200,8 @@ bool ScriptRunner::execute(const Line& l) {
     to_float(w[1], f);
     float until = world.time().time + f;
     int guard = 0;
-    do host_.frame();
-    while (world.time().time + 1e-5f < until && ++guard < 10'000'000 && world.time().speed > 0.0f);
+    while (frame() && world.time().time + 1e-5f < until && ++guard < 10'000'000 && world.time().speed > 0.0f) {
+    }
   } else if (c == "press" || c == "tap") {
     auto* o = target(l, join(w, 1, w.size()));
     if (!o) return false;
@@ -230,10 +241,15 @@ bool ScriptRunner::execute(const Line& l) {
     pointer_frames(pointer_, pointer_, 1, false);
   } else if (c == "key") {
     n = 1;
-    if (w.size() == 3) to_int(w[2], n);
+    bool hold = w.size() == 3 && (w[2] == "down" || w[2] == "up");
+    if (w.size() == 3 && !hold) to_int(w[2], n);
     if (w[1] == "back" || w[1] == "escape") {
       in.press_back();
       frames(n);
+    } else if (hold) {
+      // The key stays as set while later commands run, so other keys can be pressed meanwhile.
+      in.set_key(w[1], w[2] == "down");
+      frames(1);
     } else {
       in.set_key(w[1], true);
       frames(n);

@@ -21,6 +21,7 @@ struct FrameHost {
   engine::World& world;
   std::function<void()> frame;                                 // one whole frame, drawn
   std::function<bool(const std::filesystem::path&)> screenshot;  // false when it failed
+  std::function<bool()> stopping;                              // true: end the run now (may be empty)
 };
 
 class ScriptRunner {
@@ -39,6 +40,7 @@ class ScriptRunner {
   };
   bool check(const Line& l, std::string& why) const;
   bool execute(const Line& l);
+  bool frame();  // one frame, unless the program is stopping; false once it is
   void frames(int n);
   void pointer_frames(glm::vec2 from, glm::vec2 to, int n, bool down);
   engine::GameObject* target(const Line& l, const std::string& name);
@@ -54,6 +56,7 @@ class ScriptRunner {
   std::vector<Line> lines_;
   bool bad_input_ = false;
   bool expect_failed_ = false;
+  bool stopped_ = false;
   glm::vec2 pointer_{0.0f};
 };
 

@@ -5,10 +5,11 @@
 
 #include "core/localisation.h"
 #include "core/save_load_GlobalSettings.h"
+#include "core/settings_keys.h"
 #include "engine/log.h"
 #include "engine/registry.h"
 #include "engine/store.h"
-#include "flow/start_init.h"
+#include "shared/state.h"
 
 namespace {
 
@@ -37,9 +38,9 @@ void _initScript_globalVar::on_destroy() {
 
 void _initScript_globalVar::on_activate() {
   engine::SettingsStore& store = world().store();
-  store.set_string("PauzaZaPrviINT", "da");
+  settings::write(store, settings::PauzaZaPrviINT, "da");
   TextManager::LoadLanguage(world(), std::string("local_en"));
-  ukupno_metaka = store.get_int("ukupno_metaka", 0);
+  ukupno_metaka = settings::read(store, settings::ukupno_metaka);
   if (engine::GameObject* s = settings1.get()) s->set_active(true);
   start_sequence("Pocetna_podesavanja", Pocetna_podesavanja());
 }
@@ -55,7 +56,7 @@ engine::Sequence _initScript_globalVar::Pocetna_podesavanja() {
 void _initScript_globalVar::a_PucajnEfekti() {
   engine::World* w = nullptr;
   if (live_) w = &live_->world();
-  else if (start_init::Instance) w = &start_init::Instance->world();
+  else if (shared::start_init::Instance) w = &shared::start_init::Instance->world();
   feedback(w);
 }
 
@@ -67,8 +68,9 @@ void _initScript_globalVar::feedback(engine::World* world) {
   bool device = host && host->on_device();
   const auto& toggles = save_load_GlobalSettings::checkKontrole_b;
   // A throwing Vibrate ends this shot's feedback: the torch does not blink for it.
-  if (!toggles.empty() && toggles[0] && device) host->call("Vibrate", {""});
-  if (start_init::Instance && start_init::Instance->FlashTurnedOn == 1) {
+  const size_t vibrate = settings::index(settings::Toggle::vibrate);
+  if (vibrate < toggles.size() && toggles[vibrate] && device) host->call("Vibrate", {""});
+  if (shared::start_init::Instance && shared::start_init::Instance->FlashTurnedOn == 1) {
     engine::log_info("a_Flash");
     if (device) host->call("Flash", {""});
   }
@@ -82,12 +84,12 @@ void _initScript_globalVar::GivePremissionToCameraFromAS(std::string itsBool) {
     engine::log_error("GivePremissionToCameraFromAS: \"" + itsBool + "\" is neither true nor false; nothing changed");
     return;
   }
-  start_init::hasCameraPremission = *granted;
+  shared::start_init::hasCameraPremission = *granted;
   if (!*granted) return;
   // Granting the permission also switches the per-shot torch on.
-  start_init* menu = start_init::Instance;
+  shared::start_init* menu = shared::start_init::Instance;
   if (menu) menu->FlashTurnedOn = 1;
-  world().store().set_int("FlashUkljucen", 1);
+  settings::write(world().store(), settings::FlashUkljucen, 1);
   world().store().save();
   if (menu) show(menu->check1), show(menu->check2);
 }

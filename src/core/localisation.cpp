@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::string_view kMsgid = "msgid \"";    // 7 characters
 constexpr std::string_view kMsgstr = "msgstr \"";  // 8 characters
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Lines end with "\n", "\r" or "\r\n"; a final terminator does not start another line.
 std::vector<std::string_view> split_lines(std::string_view text) {
@@ -40,6 +41,8 @@ std::string cut(std::string_view line, size_t prefix) {
 TextTable TextManager::parse(std::string_view text, std::string_view file) {
   TextTable table;
   std::string K, PK, PV;  // last key, key waiting for its entry, text waiting to be stored
+  // Some editors start a UTF-8 file with a byte-order mark; it would hide the first msgid line.
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   for (std::string_view line : split_lines(text)) {
     if (line.starts_with(kMsgid)) {
       K = PK = cut(line, kMsgid.size());
@@ -81,11 +84,15 @@ bool TextManager::LoadLanguage(engine::World& world, const std::optional<std::st
   }
   textTable = parse(*text, resource);
 
-  // Every text on screen is looked up again: re-activating its object re-runs tx_LOC.
+  // Every text on screen is looked up again: re-activating the label's parent re-runs tx_LOC
+  // together with whatever its panel builds on activation. A parent holding several labels is
+  // shown again once; a label at the top of the tree is shown again itself.
   std::vector<engine::ObjRef> shown;
   std::set<engine::GameObject*> seen;
-  for (tx_LOC* t : world.all_of<tx_LOC>())
-    if (seen.insert(&t->object()).second) shown.emplace_back(&t->object());
+  for (tx_LOC* t : world.all_of<tx_LOC>()) {
+    engine::GameObject* target = t->object().parent() ? t->object().parent() : &t->object();
+    if (seen.insert(target).second) shown.emplace_back(target);
+  }
   for (auto& ref : shown) {
     engine::GameObject* o = ref.get();
     if (!o || !o->active()) continue;  // an earlier re-activation may have changed it

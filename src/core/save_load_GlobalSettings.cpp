@@ -2,19 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <utility>
 
-#include "core/prefs_array.h"
+#include "core/settings_keys.h"
 #include "engine/registry.h"
 #include "engine/store.h"
 
 namespace {
 
-constexpr int kWeapons = 13;
 constexpr int kLastPosition = 12;
 constexpr int kShuffled = 6;  // only the first six menu positions are shuffled on the first run
-constexpr float kSliderDefault = 100.0f;
 
 // An object kept from activation that has not been destroyed since.
 engine::GameObject* still_there(const engine::ObjRef& ref) {
@@ -24,15 +23,15 @@ engine::GameObject* still_there(const engine::ObjRef& ref) {
 
 void first_run(engine::World& w) {
   engine::SettingsStore& store = w.store();
-  store.set_string("PrviPut", "no");
-  std::vector<int> order(kWeapons);
+  settings::write(store, settings::PrviPut, "no");
+  std::vector<int> order(size_t(settings::vr_Oruzja.size));
   std::iota(order.begin(), order.end(), 0);
   for (int i = 0; i < 100; ++i) {
     int a = w.random().range(0, kShuffled);
     int b = w.random().range(0, kShuffled);
     std::swap(order[size_t(a)], order[size_t(b)]);
   }
-  core::write_int_array(store, "vr_Oruzja", order);
+  settings::write(store, settings::vr_Oruzja, order);
 }
 
 // Counts distinct days of use; from the third one on, a Wednesday or Saturday start lets the
@@ -42,16 +41,17 @@ void day_rule(engine::World& w) {
   const engine::Calendar& cal = w.calendar();
   int year_stamp = cal.year() * 365;
   int today = year_stamp + cal.day_of_year();
-  if (store.get_int("danzadnjegpokretanja", year_stamp) >= today) return;
-  store.set_int("danzadnjegpokretanja", today);
-  int m = store.get_int("starost_app", 0);
-  store.set_int("starost_app", m + 1);
+  if (settings::read(store, settings::danzadnjegpokretanja, year_stamp) >= today) return;
+  settings::write(store, settings::danzadnjegpokretanja, today);
+  int m = settings::read(store, settings::starost_app);
+  // A damaged or edited store may hold the largest int already; the count stops there.
+  settings::write(store, settings::starost_app, m < std::numeric_limits<int>::max() ? m + 1 : m);
   if (m < 2) return;
   int weekday = cal.day_of_week();
   if (weekday != 3 && weekday != 6) return;
   int& reach = save_load_GlobalSettings::br_dostupnih_oruzja;
   reach = std::min(reach + 1, kLastPosition);
-  store.set_int("br_dostupnih_o", reach);
+  settings::write(store, settings::br_dostupnih_o, reach);
 }
 
 }  // namespace
@@ -62,11 +62,12 @@ void save_load_GlobalSettings::on_activate() {
   _init_menu = find("_init_menu");
   _init = find("_init");
   engine::SettingsStore& store = world().store();
-  checkKontrole_b = core::read_bool_array(store, "checkKontrole", false, int(checkKontrole.size()));
+  // The panel asks for as many elements as it has toggles.
+  checkKontrole_b = settings::read(store, settings::checkKontrole, int(checkKontrole.size()));
   // A damaged array comes back short: the toggles it does not cover show off.
   for (size_t i = 0; i < checkKontrole.size(); ++i)
     if (engine::UiToggle* t = checkKontrole[i].get()) t->set(i < checkKontrole_b.size() && checkKontrole_b[i]);
-  if (engine::UiSlider* s = slider.get()) s->set(store.get_float("slider", kSliderDefault));
+  if (engine::UiSlider* s = slider.get()) s->set(settings::read(store, settings::slider));
   cold_Init(world());
 }
 
@@ -75,8 +76,8 @@ void save_load_GlobalSettings::on_deactivate() {
   for (size_t i = 0; i < checkKontrole.size(); ++i)
     if (engine::UiToggle* t = checkKontrole[i].get()) checkKontrole_b[i] = t->is_on;
   engine::SettingsStore& store = world().store();
-  core::write_bool_array(store, "checkKontrole", checkKontrole_b);
-  if (engine::UiSlider* s = slider.get()) store.set_float("slider", s->value);
+  settings::write(store, settings::checkKontrole, checkKontrole_b);
+  if (engine::UiSlider* s = slider.get()) settings::write(store, settings::slider, s->value);
 
   // An inactive controller gets no messages; it runs its own set-up when it is shown again.
   auto notify = [this](engine::GameObject* o) {
@@ -88,8 +89,8 @@ void save_load_GlobalSettings::on_deactivate() {
 
 void save_load_GlobalSettings::cold_Init(engine::World& world) {
   br_dostupnih_oruzja = kLastPosition;
-  if (world.store().get_string("PrviPut", "yes") == "yes") first_run(world);
-  vr_Oruzja = core::read_int_array(world.store(), "vr_Oruzja", 1, kWeapons);
+  if (settings::read(world.store(), settings::PrviPut) == "yes") first_run(world);
+  vr_Oruzja = settings::read(world.store(), settings::vr_Oruzja);
   day_rule(world);
 }
 
@@ -99,7 +100,7 @@ std::string sli_slow_tools::label_text(float flt) { return std::to_string(std::l
 
 void sli_slow_tools::sli_calc_text(float flt) {
   if (auto* label = object().get<engine::UiText>()) label->text = label_text(flt);
-  world().store().set_float("slider", flt);
+  settings::write(world().store(), settings::slider, flt);
 }
 
 // ---- registration ----------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/internal/json_text.h"
 #include "engine/internal/media_cache.h"
 #include "engine/internal/templates.h"
 #include "engine/log.h"
@@ -70,12 +71,13 @@ TemplatePtr parse_file(const Assets& a, const std::string& resource, const std::
   auto t = std::make_shared<Template>();
   t->path = path;
   t->file = file->string();
-  try {
-    t->root = nlohmann::json::parse(text ? *text : std::string());
-  } catch (const nlohmann::json::exception& e) {  // parse errors, and numbers out of range
-    log_error(t->file + ": malformed JSON: " + e.what());
+  JsonFault fault;
+  auto root = parse_json(text ? *text : std::string(), fault);
+  if (!root) {
+    log_error(t->file + ": malformed JSON" + (fault.key.empty() ? "" : " at \"" + fault.key + "\"") + ": " + fault.reason);
     return nullptr;
   }
+  t->root = std::move(*root);
   if (!t->root.is_object()) {
     log_error(t->file + ": expected a JSON object at the top");
     return nullptr;

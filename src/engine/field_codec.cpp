@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/internal/json_field.h"
+#include "engine/internal/json_text.h"
 #include "engine/internal/load_context.h"
 #include "engine/internal/templates.h"
 #include "engine/world.h"
@@ -22,8 +23,8 @@ bool FieldData::is_string() const { return j_of(*this).is_string(); }
 bool FieldData::is_list() const { return j_of(*this).is_array(); }
 bool FieldData::is_table() const { return j_of(*this).is_object(); }
 bool FieldData::as_bool() const { return j_of(*this).get<bool>(); }
-int FieldData::as_int() const { return j_of(*this).get<int>(); }
-float FieldData::as_float() const { return j_of(*this).get<float>(); }
+bool FieldData::as_int(int& out) const { return json_int(j_of(*this), out); }
+bool FieldData::as_float(float& out) const { return json_float(j_of(*this), out); }
 std::string FieldData::as_string() const { return j_of(*this).get<std::string>(); }
 size_t FieldData::size() const { return j_of(*this).size(); }
 FieldData FieldData::operator[](size_t i) const { return JsonField::of(j_of(*this)[i]); }
@@ -96,7 +97,7 @@ bool VecCodec<N>::load(V& f, const FieldData& j, LoadContext&, std::string& err)
   if constexpr (N == 4) v.w = 1.0f;
   for (size_t i = 0; i < j.size(); ++i) {
     if (!j[i].is_number()) return err = "expected numbers", false;
-    v[int(i)] = j[i].as_float();
+    if (!j[i].as_float(v[int(i)])) return err = "number out of range", false;
   }
   f = v;
   return true;

@@ -29,8 +29,9 @@ class FieldData {
   bool is_list() const;
   bool is_table() const;
   bool as_bool() const;
-  int as_int() const;
-  float as_float() const;
+  // A number as the field's type; false, leaving `out` alone, when it is not one or does not fit.
+  bool as_int(int& out) const;
+  bool as_float(float& out) const;
   std::string as_string() const;
   size_t size() const;                   // elements of a list
   FieldData operator[](size_t i) const;  // an element of a list
@@ -67,7 +68,7 @@ template <> struct FieldCodec<int> {
   static const char* type_name() { return "int"; }
   static bool load(int& f, const FieldData& j, LoadContext&, std::string& err) {
     if (!j.is_int()) return err = "expected an integer", false;
-    f = j.as_int();
+    if (!j.as_int(f)) return err = "integer out of range", false;
     return true;
   }
   static std::string show(int v) { return std::to_string(v); }
@@ -81,7 +82,7 @@ template <> struct FieldCodec<float> {
   static const char* type_name() { return "float"; }
   static bool load(float& f, const FieldData& j, LoadContext&, std::string& err) {
     if (!j.is_number()) return err = "expected a number", false;
-    f = j.as_float();
+    if (!j.as_float(f)) return err = "number out of range", false;
     return true;
   }
   static std::string show(float v) { return show_float(v); }

@@ -23,6 +23,7 @@ constexpr const char* kSchema =
 // Another copy of the game may hold the write lock for the length of one save; wait that long,
 // never longer, so a start or a save cannot hang on it.
 constexpr int kBusyWaitMs = 250;
+constexpr int kRetryMs = 5;  // between tries where SQLite does not wait by itself
 // SQLite turns a bound NaN into NULL, which the schema refuses; a NaN is kept as this text.
 constexpr std::string_view kNanText = "NaN";
 
@@ -77,39 +78,72 @@ std::string squeeze(std::string_view sql) {
 
 enum class Schema { empty, ours, foreign };
 
-// SQLite's own bookkeeping ("sqlite_autoindex_prefs_1", statistics tables) is not schema.
+// The file is this store's when its settings table has the settings shape; tables and indexes
+// someone added beside it do no harm. SQLite's own bookkeeping ("sqlite_autoindex_prefs_1",
+// statistics tables) is not schema.
 int read_schema(sqlite3* db, Schema& schema) {
   Statement st;
   int rc = prepare(db, "SELECT type, name, sql FROM sqlite_master", st);
   if (rc != SQLITE_OK) return rc;
-  bool ours = false, foreign = false;
+  bool prefs = false, ours = false, others = false;
   while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
     std::string_view type = column_text(st.get(), 0), name = column_text(st.get(), 1);
     if (name.starts_with("sqlite_")) continue;
-    bool match = type == "table" && name == "prefs" &&
-                 squeeze(column_text(st.get(), 2)) == squeeze(kSchema);
-    (match ? ours : foreign) = true;
+    if (type == "table" && name == "prefs") {
+      prefs = true;
+      ours = squeeze(column_text(st.get(), 2)) == squeeze(kSchema);
+    } else {
+      others = true;
+    }
   }
   if (rc != SQLITE_DONE) return rc;
-  schema = foreign ? Schema::foreign : ours ? Schema::ours : Schema::empty;
+  schema = ours ? Schema::ours : prefs || others ? Schema::foreign : Schema::empty;
   return SQLITE_OK;
+}
+
+// A row the table's constraints refuse (a NULL value, an unknown kind) is one unreadable
+// setting, which the loader reports and skips; only damage to the file's structure counts.
+bool is_row_constraint(std::string_view line) {
+  return line.starts_with("NULL value in prefs.") || line.starts_with("CHECK constraint failed in prefs");
 }
 
 int quick_check(sqlite3* db, std::string& verdict) {
   Statement st;
   int rc = prepare(db, "PRAGMA quick_check", st);
   if (rc != SQLITE_OK) return rc;
-  rc = sqlite3_step(st.get());
-  if (rc != SQLITE_ROW) return rc;
-  verdict = column_text(st.get(), 0);
-  return SQLITE_OK;
+  verdict = "ok";
+  while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+    std::string_view line = column_text(st.get(), 0);
+    if (line != "ok" && !is_row_constraint(line)) {
+      verdict = line;
+      return SQLITE_OK;
+    }
+  }
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Creates the settings table under the write lock. Another copy of the game starting on the
+// same fresh folder may have created it since the schema was read; then that one is used.
+int create_schema(sqlite3* db, Schema& schema) {
+  int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  if ((rc = read_schema(db, schema)) == SQLITE_OK && schema == Schema::empty)
+    rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK && !sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  return rc;
 }
 
 int use_wal(sqlite3* db) {
   Statement st;
   int rc = prepare(db, "PRAGMA journal_mode=WAL", st);
   if (rc != SQLITE_OK) return rc;
-  rc = sqlite3_step(st.get());
+  // Switching the journal needs the file to itself. When another copy opens it at the same
+  // moment SQLite answers "busy" at once rather than risk a deadlock, so wait here instead.
+  for (int waited = 0; ((rc = sqlite3_step(st.get())) & 0xFF) == SQLITE_BUSY && waited < kBusyWaitMs; waited += kRetryMs) {
+    sqlite3_reset(st.get());
+    sqlite3_sleep(kRetryMs);
+  }
   if (rc != SQLITE_ROW) return rc;
   if (column_text(st.get(), 0) != "wal")
     log_warning("Settings file: write-ahead log unavailable, using " +
@@ -202,7 +236,12 @@ Opened try_open(const fs::path& file, Access access) {
   if (writable && (rc = use_wal(raw)) != SQLITE_OK) return fail(r, rc);
   if (schema == Schema::empty) {
     if (!writable) return r;
-    if ((rc = sqlite3_exec(raw, kSchema, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(r, rc);
+    if ((rc = create_schema(raw, schema)) != SQLITE_OK) return fail(r, rc);
+    if (schema == Schema::foreign) {
+      r.outcome = Outcome::damaged;
+      r.reason = "its tables are not the settings table";
+      return r;
+    }
   }
   if ((rc = load_rows(raw, r.values)) != SQLITE_OK) return fail(r, rc);
   return r;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/internal/json_field.h"
+#include "engine/internal/json_text.h"
 #include "engine/log.h"
 #include "engine/registry.h"
 #include "engine/world.h"
@@ -80,9 +81,13 @@ bool FieldCodec<Binding>::load(Binding& f, const FieldData& data, LoadContext&, 
   f.arg = {};
   if (j.contains("arg")) {
     const auto& a = j["arg"];
+    int i = 0;
+    float x = 0.0f;
     if (a.is_boolean()) f.arg = a.get<bool>();
-    else if (a.is_number_integer()) f.arg = a.get<int>();
-    else if (a.is_number()) f.arg = a.get<float>();
+    else if (a.is_number_integer() && !json_int(a, i)) return err = "arg: integer out of range", false;
+    else if (a.is_number_integer()) f.arg = i;
+    else if (a.is_number() && !json_float(a, x)) return err = "arg: number out of range", false;
+    else if (a.is_number()) f.arg = x;
     else if (a.is_string()) f.arg = a.get<std::string>();
     else if (!a.is_null()) return err = "arg: expected true/false, a number or a text", false;
   }

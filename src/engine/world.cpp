@@ -10,6 +10,7 @@
 #include "engine/registry.h"
 #include "engine/render.h"
 #include "engine/store.h"
+#include "engine/web.h"
 
 namespace engine {
 
@@ -42,6 +43,7 @@ struct World::Impl {
   std::unique_ptr<SettingsStore> store;
   NullHost host;
   std::unique_ptr<AudioDevice> audio;
+  std::unique_ptr<Web> web;
   std::vector<std::unique_ptr<SceneLoad>> loads;
   double clock = 0.0, real_clock = 0.0;  // kept in double so long runs do not drift
   std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
@@ -52,6 +54,7 @@ World::World(std::vector<std::filesystem::path> roots, Services services)
   if (!services_.store) impl_->store = std::make_unique<SettingsStore>(), services_.store = impl_->store.get();
   if (!services_.host) services_.host = &impl_->host;
   if (!services_.audio) impl_->audio = AudioDevice::make_null(), services_.audio = impl_->audio.get();
+  if (!services_.web) impl_->web = std::make_unique<Web>(), services_.web = impl_->web.get();
   slots_.emplace_back();  // index 0 is never used, so a zero handle never names an object
 }
 
@@ -551,6 +554,7 @@ void World::step() {
   ++time_.frame;
   input_.begin_frame();
   services_.host->update(float(dt));
+  services_.web->deliver();
   for (auto& l : impl_->loads) {
     if (l->done) continue;
     l->progress = std::min(0.9f, l->progress + 0.3f);

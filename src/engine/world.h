@@ -3,7 +3,8 @@
 // delayed calls, and the services. Tests build one, step frames, and throw it away.
 //
 // One frame, World::step():
-//   1. time advances (fixed or real), input turns raw state into edges
+//   1. time advances (fixed or real), input turns raw state into edges, finished web requests
+//      are handed over (engine/web.h)
 //   2. objects created since the last frame get on_first_frame (parent-first)
 //   3. pointer moments: interface widgets first, then world hit areas (press/release/hover/drag)
 //   4. on_frame for every active component
@@ -40,6 +41,7 @@ class UiRect;
 class SpriteRenderer;
 class SettingsStore;
 class AudioDevice;
+class Web;
 struct Template;
 struct ClassInfo;
 
@@ -49,6 +51,7 @@ struct Services {
   SettingsStore* store = nullptr;  // defaults to an in-memory store
   Host* host = nullptr;            // defaults to a NullHost
   AudioDevice* audio = nullptr;    // defaults to the null output
+  Web* web = nullptr;              // defaults to one without a data folder
 };
 
 // A scene being loaded in the background; its objects appear when activation is allowed.
@@ -121,12 +124,16 @@ class World {
   SettingsStore& store() { return *services_.store; }
   Host& host() { return *services_.host; }
   AudioDevice& audio() { return *services_.audio; }
+  Web& web() { return *services_.web; }
   // The host may need the World to answer through messages, so it can be set after construction.
   void set_host(Host* host) { services_.host = host ? host : &impl_host(); }
 
   // Screen size in pixels; a change updates every camera's aspect.
   glm::ivec2 screen_size() const { return screen_; }
   void set_screen_size(glm::ivec2 size);
+  // Pixels per inch of the screen (96 until the platform says otherwise).
+  float screen_dpi() const { return screen_dpi_; }
+  void set_screen_dpi(float dpi) { if (dpi > 0.0f) screen_dpi_ = dpi; }
   // The main camera: the active camera tagged "MainCamera", else the first active camera.
   Camera* main_camera() const;
   // UI scale: screen pixels per reference pixel (the interface is laid out for 1280x720).
@@ -185,6 +192,7 @@ class World {
   Services services_;
   std::unique_ptr<Impl> impl_;  // owned defaults for services, scene loads
   glm::ivec2 screen_{1280, 720};
+  float screen_dpi_ = 96.0f;
   std::string scene_name_;
 
   std::vector<Slot> slots_;

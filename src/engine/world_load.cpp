@@ -7,6 +7,7 @@
 
 #include "engine/field_codec.h"
 #include "engine/internal/json_field.h"
+#include "engine/internal/json_text.h"
 #include "engine/internal/load_context.h"
 #include "engine/internal/templates.h"
 #include "engine/log.h"
@@ -19,25 +20,31 @@ constexpr int kMaxDepth = 64;  // a tree deeper than this is taken for broken da
 
 // 2 or 3 numbers; a single number (uniform, z kept at 1) only where `scalar` allows it.
 bool read_vec3(const nlohmann::json& j, glm::vec3& out, float fill, bool scalar) {
+  float v[3] = {0.0f, 0.0f, fill};
   if (j.is_number()) {
-    if (!scalar) return false;
-    float v = j.get<float>();
-    return out = glm::vec3(v, v, 1.0f), true;
+    if (!scalar || !json_float(j, v[0])) return false;
+    out = glm::vec3(v[0], v[0], 1.0f);
+    return true;
   }
   if (!j.is_array() || j.size() < 2 || j.size() > 3) return false;
-  for (auto& e : j)
-    if (!e.is_number()) return false;
-  out = glm::vec3(j[0].get<float>(), j[1].get<float>(), j.size() == 3 ? j[2].get<float>() : fill);
+  for (size_t i = 0; i < j.size(); ++i)
+    if (!json_float(j[i], v[i])) return false;
+  out = glm::vec3(v[0], v[1], v[2]);
   return true;
 }
 
 // Degrees about the view axis, or a quaternion [x, y, z, w] (normalised).
 bool read_rotation(const nlohmann::json& j, GameObject& o) {
-  if (j.is_number()) return o.set_angle(j.get<float>()), true;
+  float v[4];
+  if (j.is_number()) {
+    if (!json_float(j, v[0])) return false;
+    o.set_angle(v[0]);
+    return true;
+  }
   if (!j.is_array() || j.size() != 4) return false;
-  for (auto& e : j)
-    if (!e.is_number()) return false;
-  glm::quat q(j[3].get<float>(), j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
+  for (size_t i = 0; i < 4; ++i)
+    if (!json_float(j[i], v[i])) return false;
+  glm::quat q(v[3], v[0], v[1], v[2]);
   float len = glm::length(q);
   if (!(len > 1e-6f) || !std::isfinite(len)) return false;
   o.rotation = q / len;

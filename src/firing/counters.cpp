@@ -5,9 +5,7 @@
 
 #include "engine/log.h"
 #include "engine/ui.h"
-#include "gunscene/main_init.h"
-#include "handling/gizmo.h"
-#include "handling/reload_script.h"
+#include "shared/state.h"
 
 namespace {
 
@@ -33,7 +31,7 @@ void show_count(const engine::Behaviour& b, int bullets, int max_bullets) {
 }
 
 void spend_round(int& bullets) {
-  if (main_init::_unlimitAmmo) return;
+  if (shared::main_init::_unlimitAmmo) return;
   bullets = std::max(bullets - 1, 0);
 }
 
@@ -45,7 +43,7 @@ void bulletsNo::dec_bulets() { spend_round(Bullets); }
 
 void bulletsNo::set_bulets(int i) {
   Bullets = i;
-  if (Bullets == 100) gizmo::OnceReloaded = false;
+  if (Bullets == 100) shared::gizmo::OnceReloaded = false;
 }
 
 void bulletsNo::on_first_frame() { start_counter(*this, Bullets); }
@@ -53,7 +51,7 @@ void bulletsNo::on_first_frame() { start_counter(*this, Bullets); }
 void bulletsNo::on_frame() {
   max_bullets = brojMetkova;
   show_count(*this, Bullets, max_bullets);
-  if (Bullets == 0) gizmo::OnceReloaded = false;
+  if (Bullets == 0) shared::gizmo::OnceReloaded = false;
 }
 
 // ---- bulletSS -------------------------------------------------------------------------------
@@ -62,14 +60,14 @@ void bulletSS::dec_bulets() { spend_round(Bullets); }
 
 void bulletSS::set_bulets(int i) {
   Bullets = i;
-  if (Bullets == 30) reload_script::OnceReloaded = false;
+  if (Bullets == 30) shared::reload_script::OnceReloaded = false;
 }
 
 void bulletSS::on_first_frame() { start_counter(*this, Bullets); }
 
 void bulletSS::on_frame() {
   show_count(*this, Bullets, max_bullets);
-  if (Bullets == 0) reload_script::OnceReloaded = false;
+  if (Bullets == 0) shared::reload_script::OnceReloaded = false;
 }
 
 // ---- bullets_m60 ----------------------------------------------------------------------------
@@ -78,14 +76,14 @@ void bullets_m60::dec_bulets() { spend_round(Bullets); }
 
 void bullets_m60::set_bulets(int i) {
   Bullets = i;
-  if (Bullets == 100) reload_script_m60::OnceReloaded = false;
+  if (Bullets == 100) shared::reload_script_m60::OnceReloaded = false;
 }
 
 void bullets_m60::on_first_frame() { start_counter(*this, Bullets); }
 
 void bullets_m60::on_frame() {
   show_count(*this, Bullets, max_bullets);
-  if (Bullets == 0) reload_script_m60::OnceReloaded = false;
+  if (Bullets == 0) shared::reload_script_m60::OnceReloaded = false;
 }
 
 // ---- bullets_vul ----------------------------------------------------------------------------

@@ -5,12 +5,11 @@
 // "txt_bullets_num" every frame. Callers find "gui_bullets", take the counter of their class and
 // call `dec_bulets` / `set_bulets` on it; `Bullets` and `max_bullets` are read directly.
 #include "engine/behaviour.h"
+#include "shared/state.h"
 
 // Magazine- and belt-fed machine guns (drag handle `gizmo`).
-class bulletsNo : public engine::Behaviour {
+class bulletsNo : public engine::Behaviour, public shared::bulletsNo {
  public:
-  static inline int Bullets = 0;
-  static inline int max_bullets = 0;
   // Capacity of the gun on screen, copied into max_bullets every frame.
   int brojMetkova = 0;
 
@@ -24,11 +23,8 @@ class bulletsNo : public engine::Behaviour {
 };
 
 // Rifle (charging handle `reload_script`).
-class bulletSS : public engine::Behaviour {
+class bulletSS : public engine::Behaviour, public shared::bulletSS {
  public:
-  static inline int Bullets = 30;
-  static inline int max_bullets = 30;
-
   void dec_bulets();
   // Full value 30.
   void set_bulets(int i);
@@ -38,11 +34,8 @@ class bulletSS : public engine::Behaviour {
 };
 
 // M60 (charging handle `reload_script_m60`).
-class bullets_m60 : public engine::Behaviour {
+class bullets_m60 : public engine::Behaviour, public shared::bullets_m60 {
  public:
-  static inline int Bullets = 100;
-  static inline int max_bullets = 100;
-
   void dec_bulets();
   // Full value 100.
   void set_bulets(int i);
@@ -52,11 +45,8 @@ class bullets_m60 : public engine::Behaviour {
 };
 
 // Rotary-barrel gun: no handle flag to take away.
-class bullets_vul : public engine::Behaviour {
+class bullets_vul : public engine::Behaviour, public shared::bullets_vul {
  public:
-  static inline int Bullets = 50;
-  static inline int max_bullets = 50;
-
   void dec_bulets();
   void set_bulets(int i);
 

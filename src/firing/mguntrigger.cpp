@@ -3,11 +3,7 @@
 #include "engine/camera.h"
 #include "engine/render.h"
 #include "firing/counters.h"
-#include "handling/clip_scripts.h"
-#include "handling/gizmo.h"
-#include "handling/reload_script.h"
-#include "handling/selectors.h"
-#include "view/drag.h"
+#include "shared/state.h"
 
 using engine::part_of;
 using engine::view_aspect;
@@ -29,9 +25,9 @@ SALVO_CLASS(mguntrigger) {
 
 void mguntrigger::on_activate() {
   if (lockFree) {
-    swipeHoriz::locked = false;
-    kalasLock::semi = false;
-    kalasLock::locked = false;
+    shared::swipeHoriz::locked = false;
+    shared::kalasLock::semi = false;
+    shared::kalasLock::locked = false;
   }
   parts.forget();
   SmokeEff = parts.find(*this, "Smoke");
@@ -62,15 +58,14 @@ void mguntrigger::on_first_frame() {
 }
 
 bool mguntrigger::finger_busy() {
-  return gizmo::prstDole || reload_script::prstDole || clip_script::prstDole || kalasLock::prstDole ||
-         swipeHoriz::prstDole || _drag::prstDole;
+  return shared::gizmo::prstDole || shared::reload_script::prstDole || shared::clip_script::prstDole || shared::kalasLock::prstDole ||
+         shared::swipeHoriz::prstDole || shared::_drag::prstDole;
 }
 
 void mguntrigger::on_hover() {
   if (finger_busy()) return;
   if (!input().button("Fire1")) return;
-  if (!(time().time > nextFire)) return;
-  nextFire = time().time + fireRate;
+  if (!trigger_parts::rate_gate(time(), nextFire, fireRate, pressed)) return;
   if (!pressed) {
     pressed = true;
     if (anim) anim->play("trigger_back");
@@ -84,27 +79,27 @@ void mguntrigger::on_hover() {
 // other selector's safe flag stays set, so such a gun always clicks at least once.
 void mguntrigger::dry_clicks() {
   if (!aud) return;
-  const bool reasons[] = {!gizmo::OnceReloaded, !clip_script::clip, bulletsNo::Bullets == 0, swipeHoriz::locked,
-                          kalasLock::locked};
+  const bool reasons[] = {!shared::gizmo::OnceReloaded, !shared::clip_script::clip, bulletsNo::Bullets == 0, shared::swipeHoriz::locked,
+                          shared::kalasLock::locked};
   for (bool r : reasons)
     if (r) aud->play_once(Locked);
 }
 
 // Single shot wins over the automatic flags: one pass per press, latched until the release.
 bool mguntrigger::mode_gate() {
-  if (kalasLock::semi) {
+  if (shared::kalasLock::semi) {
     if (opalio_single_ne_pucaj_vise) return false;
     opalio_single_ne_pucaj_vise = true;
     return true;
   }
-  return swipeHoriz::auto_ || kalasLock::auto_ || lockFree;
+  return shared::swipeHoriz::auto_ || shared::kalasLock::auto_ || lockFree;
 }
 
 void mguntrigger::Pucaj() {
   if (opalio_cekaj) return;
   trigger_parts::GuardScope guard(opalio_cekaj);
-  bool both_safe = swipeHoriz::locked && kalasLock::locked;
-  if (!gizmo::OnceReloaded || bulletsNo::Bullets < 1 || both_safe) return;
+  bool both_safe = shared::swipeHoriz::locked && shared::kalasLock::locked;
+  if (!shared::gizmo::OnceReloaded || bulletsNo::Bullets < 1 || both_safe) return;
   if (anim) anim->play("trigger_back");
   if (aud) aud->play_once(GunShot);
   if (fireeff) fireeff->play();
@@ -141,7 +136,7 @@ void mguntrigger::recoil() {
 void mguntrigger::last_round() {
   if (bulletsNo::Bullets == 1) trigger_parts::play_emitter(parts.beside(*this, "smoke"));
   if (bulletsNo::Bullets <= 1) {
-    gizmo::OnceReloaded = false;
+    shared::gizmo::OnceReloaded = false;
     bulletsNo::Bullets = 0;
   }
 }
@@ -149,6 +144,12 @@ void mguntrigger::last_round() {
 void mguntrigger::on_release() {
   pressed = false;
   if (anim) anim->play("trigger_idle");
+  opalio_single_ne_pucaj_vise = false;
+}
+
+// The engine drops a press whose object goes away, so no release would ever come.
+void mguntrigger::on_deactivate() {
+  pressed = false;
   opalio_single_ne_pucaj_vise = false;
 }
 

@@ -9,11 +9,11 @@
 #include "engine/behaviour.h"
 #include "engine/particles.h"
 #include "firing/trigger_script.h"
+#include "shared/state.h"
 
-class mguntrigger : public engine::Behaviour {
+class mguntrigger : public engine::Behaviour, public shared::mguntrigger {
  public:
   static inline bool pressed = false;  // the trigger is held
-  static inline int P = 0;             // shots since this trigger started or the last magazine advert
 
   float fireRate = 0.12f;  // least interval between shots, game seconds
   bool lockFree = false;   // no fire-mode selector: fires automatically
@@ -25,6 +25,8 @@ class mguntrigger : public engine::Behaviour {
   void on_first_frame() override;
   void on_hover() override;
   void on_release() override;
+  // Put away with the finger still on it: nothing stays held for the next gun.
+  void on_deactivate() override;
 
   // One shot, if the gun can fire.
   void Pucaj();

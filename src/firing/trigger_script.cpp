@@ -6,9 +6,7 @@
 #include "core/initScript_globalVar.h"
 #include "engine/log.h"
 #include "firing/counters.h"
-#include "handling/clip_scripts.h"
-#include "handling/reload_script.h"
-#include "handling/selectors.h"
+#include "shared/state.h"
 
 // ---- shared pieces of the trigger family ----------------------------------------------------
 
@@ -42,6 +40,13 @@ void cross_fade_from(engine::AnimationPlayer* anim, std::string_view clip, float
   anim->cross_fade(clip);
 }
 
+void play_from(engine::AnimationPlayer* anim, std::string_view clip, float t, float speed) {
+  if (!anim) return;
+  anim->set_normalized_time(clip, t);
+  anim->set_speed(clip, speed);
+  anim->play(clip);
+}
+
 void shot_feedback(engine::World& world) {
   try {
     _initScript_globalVar::a_PucajnEfekti(world);
@@ -54,6 +59,18 @@ void shot_feedback(engine::World& world) {
 
 void play_emitter(engine::GameObject* obj) {
   if (auto* e = obj ? obj->get<engine::ParticleEmitter>() : nullptr) e->play();
+}
+
+bool rate_gate(const engine::Time& time, float& nextFire, float fireRate, bool held) {
+  if (!(time.time > nextFire)) return false;
+  // Passes come once a frame, so this one is late by up to a frame. While the trigger is held
+  // through the opening, the next one counts from when this one fell due; counting from the
+  // late pass would round every interval up to whole frames and tie the rate to the frame
+  // rate. A new press, or a gate that stood open while another control was worked, counts from
+  // now, so no burst catches up.
+  bool carry = held && time.time - nextFire <= time.delta * 1.01f;  // slack for rounding
+  nextFire = (carry ? nextFire : time.time) + fireRate;
+  return true;
 }
 
 }  // namespace trigger_parts
@@ -97,21 +114,20 @@ void trigger_script::trigger_fwd() { trigger_parts::cross_fade_from(anim.get(), 
 
 void trigger_script::on_hover() {
   if (!input().button("Fire1")) return;
-  if (!(time().time > nextFire)) return;
-  nextFire = time().time + fireRate;
+  if (!trigger_parts::rate_gate(time(), nextFire, fireRate, pressed)) return;
   if (!pressed) {
     pressed = true;
     trigger_back();
     dry_clicks();
   }
-  if (!lock_script::lock_auto) return;
+  if (!shared::lock_script::lock_auto) return;
   Pucaj();
 }
 
 // One click for each reason the gun cannot fire, all at once.
 void trigger_script::dry_clicks() {
   if (!aud) return;
-  const bool reasons[] = {!reload_script::OnceReloaded, lock_script::lock_locked, !clip_script::clip,
+  const bool reasons[] = {!shared::reload_script::OnceReloaded, shared::lock_script::lock_locked, !shared::clip_script::clip,
                           bulletSS::Bullets == 0};
   for (bool r : reasons)
     if (r) aud->play_once(Locked);
@@ -121,7 +137,7 @@ void trigger_script::Pucaj() {
   if (opalio_cekaj) return;
   engine::log_info("Pucaj !!!");
   trigger_parts::GuardScope guard(opalio_cekaj);
-  if (lock_script::lock_locked || !reload_script::OnceReloaded || bulletSS::Bullets < 1) return;
+  if (shared::lock_script::lock_locked || !shared::reload_script::OnceReloaded || bulletSS::Bullets < 1) return;
   if (anim) anim->play("trigger_back");
   trigger_parts::play_emitter(parts.beside(*this, "eff_pucaj"));
   trigger_parts::shot_feedback(world());
@@ -139,6 +155,12 @@ void trigger_script::Pucaj() {
 
 void trigger_script::on_release() {
   trigger_fwd();
+  pressed = false;
+  opalio_single_ne_pucaj_vise = false;
+}
+
+// The engine drops a press whose object goes away, so no release would ever come.
+void trigger_script::on_deactivate() {
   pressed = false;
   opalio_single_ne_pucaj_vise = false;
 }

@@ -14,6 +14,7 @@
 #include "engine/audio.h"
 #include "engine/behaviour.h"
 #include "engine/particles.h"
+#include "engine/time.h"
 
 namespace trigger_parts {
 
@@ -52,11 +53,16 @@ class GuardScope {
 
 // Plays a clip forward from its start at `speed`, or backward from its end when speed < 0.
 void cross_fade_from(engine::AnimationPlayer* anim, std::string_view clip, float speed);
+// Sets a clip to normalized time `t` at `speed` and plays it at once (no cross-fade).
+void play_from(engine::AnimationPlayer* anim, std::string_view clip, float t, float speed);
 // The per-shot feedback (lifetime count, vibration, torch) through the gun's own world; its
 // failures never stop a shot.
 void shot_feedback(engine::World& world);
 // Plays the emitter of an object, if it has one.
 void play_emitter(engine::GameObject* obj);
+// The rate gate of every trigger: passes when the game time is past `nextFire`, then sets the
+// next opening one `fireRate` later. `held`: the trigger was already held before this pass.
+bool rate_gate(const engine::Time& time, float& nextFire, float fireRate, bool held);
 
 }  // namespace trigger_parts
 
@@ -71,6 +77,8 @@ class trigger_script : public engine::Behaviour {
   void on_first_frame() override;
   void on_hover() override;
   void on_release() override;
+  // Put away with the finger still on it: nothing stays held for the next gun.
+  void on_deactivate() override;
 
   // One shot, if the gun can fire.
   void Pucaj();

@@ -1,8 +1,147 @@
 #include "firing/trigger_vul.h"
 
-SALVO_CLASS(trigger_script_vul) { c.static_field("P", &trigger_script_vul::P); }
+#include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/particles.h"
+#include "firing/counters.h"
+
+using engine::part_of;
+
+// ---- the trigger ----------------------------------------------------------------------------
+
+SALVO_CLASS(trigger_script_vul) {
+  c.field("fireRate", &trigger_script_vul::fireRate);
+  c.field("GunShot", &trigger_script_vul::GunShot);
+  c.field("Shells_falls", &trigger_script_vul::Shells_falls);
+  c.field("Locked", &trigger_script_vul::Locked);
+  c.static_field("pressed", &trigger_script_vul::pressed);
+  c.static_field("P", &trigger_script_vul::P);
+  c.op("Pucaj", &trigger_script_vul::Pucaj);
+  c.op("trigger_back", &trigger_script_vul::trigger_back);
+  c.op("trigger_fwd", &trigger_script_vul::trigger_fwd);
+}
+
+void trigger_script_vul::on_activate() {
+  parts.forget();
+  CauraEff = parts.find(*this, "Caure");
+  hg_go = parts.find(*this, "MasterParent");
+  bta = part_of<engine::AnimationPlayer>(hg_go.get());
+  engine::GameObject* trig = parts.find(*this, "trigger");
+  anim = part_of<engine::AnimationPlayer>(trig);
+  aud = part_of<engine::SoundSource>(trig);
+}
+
+void trigger_script_vul::on_first_frame() {
+  P = 0;
+  opalio_cekaj = false;
+}
+
+void trigger_script_vul::trigger_back() { trigger_parts::cross_fade_from(anim.get(), "trigger_back", 2.0f); }
+
+void trigger_script_vul::trigger_fwd() { trigger_parts::cross_fade_from(anim.get(), "trigger_back", -2.0f); }
+
+bool trigger_script_vul::finger_busy() {
+  return shared::clip_script_vul::prstDole || shared::lock_script_vul::prstDole || shared::_drag::prstDole;
+}
+
+// The switch always stands on one of its two positions, so every pass through the rate gate
+// reaches the shot routine, which refuses the shot while the barrels are stopped.
+void trigger_script_vul::on_hover() {
+  if (finger_busy()) return;
+  if (!input().button("Fire1")) return;
+  if (!trigger_parts::rate_gate(time(), nextFire, fireRate, pressed)) return;
+  if (!pressed) {
+    pressed = true;
+    trigger_back();
+    dry_clicks();
+  }
+  if (shared::lock_script_vul::lock_auto || shared::lock_script_vul::lock_locked) Pucaj();
+}
+
+// One click for each reason the gun cannot fire, all at once.
+void trigger_script_vul::dry_clicks() {
+  if (!aud) return;
+  const bool reasons[] = {!shared::clip_script_vul::clip, bullets_vul::Bullets == 0, shared::lock_script_vul::lock_locked};
+  for (bool r : reasons)
+    if (r) aud->play_once(Locked);
+}
+
+void trigger_script_vul::Pucaj() {
+  if (opalio_cekaj) return;
+  trigger_parts::GuardScope guard(opalio_cekaj);
+  if (shared::lock_script_vul::lock_locked || bullets_vul::Bullets < 1) return;
+  if (anim) anim->play("trigger_back");
+  if (aud) aud->play_once(GunShot);
+  trigger_parts::play_emitter(parts.beside(*this, "eff_pucaj"));
+  trigger_parts::shot_feedback(world());
+  vulcan_cyl::pozicija += 1;
+  P += 1;
+  start_sequence("Shells", Shells());
+  start_sequence("WaitAnim", WaitAnim());
+  start_sequence("WaitShells", WaitShells());
+  if (auto* counter = parts.part<bullets_vul>(*this, "gui_bullets", "bullets_vul")) counter->dec_bulets();
+}
+
+void trigger_script_vul::on_release() {
+  trigger_fwd();
+  pressed = false;
+}
+
+void trigger_script_vul::on_deactivate() { pressed = false; }
+
+engine::Sequence trigger_script_vul::Shells() {
+  co_await engine::wait_seconds(1.3f);
+  if (aud) aud->play_once(Shells_falls);
+}
+
+engine::Sequence trigger_script_vul::WaitShells() {
+  co_await engine::wait_seconds(0.022f);
+  if (auto* shells = part_of<engine::ParticleEmitter>(CauraEff.get())) shells->emit(1);
+}
+
+engine::Sequence trigger_script_vul::WaitAnim() {
+  trigger_parts::play_from(bta.get(), "Vulcan_recoil", 0.0f, 1.5f);
+  co_await engine::wait_seconds(0.12f);
+  trigger_parts::play_from(bta.get(), "Vulcan_recoil", 1.0f, -1.0f);  // the gun comes back
+}
+
+// ---- the barrel cluster ---------------------------------------------------------------------
 
 SALVO_CLASS(vulcan_cyl) {
   c.static_field("pozicija", &vulcan_cyl::pozicija);
   c.static_field("rotateFloat", &vulcan_cyl::rotateFloat);
+  c.static_field("angle", &vulcan_cyl::angle);
+}
+
+void vulcan_cyl::on_first_frame() {
+  rotateFloat = 0.3f;
+  pozicija = 1;
+  test1 = 1;
+}
+
+void vulcan_cyl::on_frame() {
+  // One click per frame in which the position changed, however many steps it moved.
+  if (test1 != pozicija) {
+    test1 = pozicija;
+    if (auto* click = part_of<engine::SoundSource>(find("Cylindar"))) click->play();
+  }
+  circle = float(pozicija) * step_degrees;
+  turn_about_world_x(object(), circle, rotateFloat);
+  angle = world_angle_about_x(object());
+}
+
+void turn_about_world_x(engine::GameObject& obj, float degrees, float factor) {
+  glm::quat target = glm::angleAxis(glm::radians(degrees), glm::vec3(1.0f, 0.0f, 0.0f));
+  glm::quat world = glm::slerp(obj.world_rotation(), target, factor);
+  glm::quat parent = obj.parent() ? obj.parent()->world_rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  obj.rotation = glm::normalize(glm::inverse(parent) * world);
+}
+
+float world_angle_about_x(const engine::GameObject& obj) {
+  glm::quat q = obj.world_rotation();
+  float a = glm::degrees(2.0f * std::atan2(q.x, q.w));
+  a = std::fmod(a, 360.0f);
+  return a < 0.0f ? a + 360.0f : a;
 }

@@ -1,15 +1,69 @@
 #pragma once
-// The rotary-barrel gun's trigger and barrel cluster. Their behaviour arrives with the rotary gun;
-// the state its ammunition box and spin switch already share with them lives here now.
+// The rotary-barrel gun's trigger and its barrel cluster.
+//   trigger_script_vul  fires while the spin switch is on (`lock_script_vul`), needs no cocking,
+//                       spends rounds from `bullets_vul`, turns the cluster one position per shot
+//                       and counts shots (`P`) for the drum's advert check.
+//   vulcan_cyl          on the cluster's pivot: eases it to the angle of its position about the
+//                       world x axis (the barrels' own axis) and clicks "Cylindar" at each new
+//                       position. The angle it reached is published each frame in
+//                       `vulcan_cyl::angle` for the barrel view (`barrel_ring`) that draws it.
+#include "engine/animation.h"
+#include "engine/audio.h"
 #include "engine/behaviour.h"
+#include "firing/trigger_script.h"
+#include "shared/state.h"
 
-class trigger_script_vul : public engine::Behaviour {
+class trigger_script_vul : public engine::Behaviour, public shared::trigger_script_vul {
  public:
-  static inline int P = 0;  // shots since the last advert
+  static inline bool pressed = false;  // the trigger is held
+
+  float fireRate = 0.15f;  // least interval between shots, game seconds
+  engine::SoundClipPtr GunShot, Shells_falls, Locked;
+
+  void on_activate() override;
+  void on_first_frame() override;
+  void on_hover() override;
+  void on_release() override;
+  // Put away with the finger still on it: nothing stays held for the next gun.
+  void on_deactivate() override;
+
+  // One shot, if the switch is on and rounds are left.
+  void Pucaj();
+  void trigger_back();  // the pull pose
+  void trigger_fwd();   // the return pose
+
+ private:
+  static bool finger_busy();
+  void dry_clicks();
+  engine::Sequence Shells();
+  engine::Sequence WaitShells();
+  engine::Sequence WaitAnim();
+
+  float nextFire = 0.0f;
+  bool opalio_cekaj = false;  // re-entry guard of Pucaj
+  engine::ObjRef CauraEff;    // "Caure", the shell emitter
+  engine::CompRef<engine::AnimationPlayer> anim;
+  engine::CompRef<engine::SoundSource> aud;
+  engine::ObjRef hg_go;
+  engine::CompRef<engine::AnimationPlayer> bta;
+  trigger_parts::PartFinder parts;
 };
 
-class vulcan_cyl : public engine::Behaviour {
+class vulcan_cyl : public engine::Behaviour, public shared::vulcan_cyl {
  public:
-  static inline int pozicija = 0;          // barrel step counter: each step turns to the next barrel
-  static inline float rotateFloat = 0.0f;  // per-frame blend factor of that turn
+  // Degrees per position: 51.42 exactly, so seven steps turn 359.94 degrees, not a full turn.
+  static constexpr float step_degrees = 51.42f;
+
+  void on_first_frame() override;
+  void on_frame() override;
+
+ private:
+  float circle = 0.0f;  // target angle in degrees
+  int test1 = 1;        // last position for which the click sounded
 };
+
+// Blends an object's world rotation toward `degrees` about the world x axis by `factor` of the
+// remaining turn.
+void turn_about_world_x(engine::GameObject& obj, float degrees, float factor);
+// The angle of an object's world rotation about the world x axis, 0 to 360 degrees.
+float world_angle_about_x(const engine::GameObject& obj);

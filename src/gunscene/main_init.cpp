@@ -5,13 +5,14 @@
 #include <stdexcept>
 
 #include "core/save_load_GlobalSettings.h"
-#include "core/prefs_array.h"
+#include "core/settings_keys.h"
 #include "engine/camera.h"
 #include "engine/log.h"
 #include "engine/render.h"
 #include "engine/store.h"
 #include "engine/ui.h"
 #include "flow/start_init.h"
+#include "gunscene/gun_name_layout.h"
 #include "handling/btn_Zoom.h"
 #include "view/mirror.h"
 
@@ -21,7 +22,8 @@ constexpr const char* kClone = "(Clone)";
 constexpr const char* kButtonPrefix = "btn_gun_meny_";
 constexpr const char* kIconPrefix = "scene_gun/Menu_Guns/0";
 constexpr const char* kHiddenIcon = "scene_gun/Menu_Guns/xx";
-constexpr int kToggleCount = 20;
+// The buttons beside the tool panel on the top row, left of the gun's name.
+constexpr const char* kTopButtons[] = {"btn_back", "btn_media", "btn_settings"};
 
 // The tool script's entry points, in the order the set-up calls them.
 constexpr const char* kToolEntryPoints[] = {"FIRE",    "RELOAD",   "LOCK",        "CLIP",       "AttGrenade",
@@ -40,7 +42,14 @@ std::string without_clone(std::string name) {
 
 float main_init::camera_size_for(float aspect) { return aspect >= 1.58f ? 5.0f : 4.2f; }
 
-float main_init::parent_scale_for(float aspect) { return 1.0f + aspect - 1.7777778f; }
+float main_init::parent_scale_for(float aspect) {
+  // Below 4:3 the shape's formula falls faster than the view narrows (it reaches 0 at 0.78 and
+  // turns the gun over below), so there the gun keeps the share of the width it has at 4:3; the
+  // camera's size is the same on both sides of that point, so the two meet without a jump.
+  constexpr float k4by3 = 4.0f / 3.0f;
+  constexpr float width_share = (1.0f + k4by3 - 1.7777778f) / k4by3;
+  return std::max(1.0f + aspect - 1.7777778f, aspect * width_share);
+}
 
 glm::vec3 main_init::gun_scale_for(float aspect, float currScale, glm::vec3 current) {
   if (aspect > 1.76f && aspect < 2.0f) return {currScale * 0.87f, currScale * 0.87f, 1.0f};
@@ -99,6 +108,9 @@ engine::Sequence main_init::Init() {
   if (w >= 0) layout_tool_buttons(w);
   start_sequence("SetButtons", SetButtons());
   create_sound_sources();
+  // The new gun's sound sources have never been given the game's pitch, even when the speed
+  // is the one last seen.
+  lastScale = 0.0f;
   init_obj_after_settings();
 }
 
@@ -106,7 +118,7 @@ int main_init::chosen_weapon() {
   // Opened straight onto the gun side the menu has not loaded the weapon order yet; loading it
   // here is what the menu would have done first.
   if (save_load_GlobalSettings::vr_Oruzja.empty()) save_load_GlobalSettings::cold_Init(world());
-  int p = world().store().get_int("menu_pozicija", 0);
+  int p = settings::read(world().store(), settings::menu_pozicija);
   int w = weapon_at(p);
   if (w < 0)
     engine::log_error("main_init: menu position " + std::to_string(p) +
@@ -148,7 +160,8 @@ void main_init::layout_tool_buttons(int w) {
     engine::log_error("main_init: no active object \"panel_gun_menu\"; the tool buttons stay as they are");
     return;
   }
-  if (engine::GameObject* name = panel_gun_meny->find_child("txt_gun_name"))
+  engine::GameObject* name = panel_gun_meny->find_child("txt_gun_name");
+  if (name)
     if (auto* t = name->get<engine::UiText>()) t->text = oruzja_podaci[size_t(w)][0];
   float y = -100.0f;
   for (int k = 1; k <= weapon_tables::kToolButtons; ++k) {
@@ -165,6 +178,31 @@ void main_init::layout_tool_buttons(int w) {
     if (auto* rect = btn->get<engine::UiRect>()) rect->anchored_position.y = y;
     y -= 50.0f;
   }
+  if (name) place_name(*name);
+}
+
+// Keeps the name clear of the buttons at the top left and of the tool column on narrow screens.
+void main_init::place_name(engine::GameObject& label) {
+  auto* rect = label.get<engine::UiRect>();
+  auto* text = label.get<engine::UiText>();
+  if (!rect || !text) return;
+  if (!name_design_) name_design_ = NameDesign{rect->anchored_position, rect->size, text->font_size};
+  rect->anchored_position = name_design_->anchored_position;
+  rect->size = name_design_->size;
+  text->font_size = name_design_->font_size;
+
+  float k = world().ui_scale();
+  std::vector<gunscene::Box> top, tools;
+  if (engine::GameObject* side = panel_gun_meny->parent())
+    for (const char* n : kTopButtons)
+      if (engine::GameObject* b = side->find_child(n); b && b->active())
+        if (auto* r = b->get<engine::UiRect>()) top.push_back(gunscene::screen_box(*r));
+  for (int i = 1; i <= weapon_tables::kToolButtons; ++i)
+    if (engine::GameObject* b = panel_gun_meny->find_child(kButtonPrefix + std::to_string(i)); b && b->active())
+      if (auto* r = b->get<engine::UiRect>()) tools.push_back(gunscene::screen_box(*r));
+  gunscene::NameDesign design{gunscene::screen_box(*rect), text->font_size * k};
+  auto place = gunscene::place_gun_name(text->text, design, float(world().screen_size().x), k, top, tools);
+  gunscene::apply(place, *rect, *text, k);
 }
 
 engine::Sequence main_init::SetButtons() {
@@ -199,25 +237,28 @@ void main_init::create_sound_sources() {
 
 // ---- settings --------------------------------------------------------------------------------
 
-bool main_init::toggle(size_t i) const { return i < checkKontrole_b.size() && checkKontrole_b[i]; }
+bool main_init::toggle(settings::Toggle t) const {
+  size_t i = settings::index(t);
+  return i < checkKontrole_b.size() && checkKontrole_b[i];
+}
 
 void main_init::init_obj_after_settings() {
-  checkKontrole_b = core::read_bool_array(world().store(), "checkKontrole", false, kToggleCount);
+  checkKontrole_b = settings::read(world().store(), settings::checkKontrole);
   if (engine::Camera* cam = world().main_camera()) cam->background = {0.0f, 0.0f, 0.0f, 1.0f};
   apply_backdrop();
   apply_sounds();
-  float slider = world().store().get_float("slider", 100.0f);
+  float slider = settings::read(world().store(), settings::slider);
   if (!(slider >= 0.0f)) {
     engine::log_warning("main_init: stored \"slider\" is not a usable speed; running at normal speed");
-    slider = 100.0f;
+    slider = settings::slider.fallback;
   }
   world().time().speed = std::min(slider / 20.0f, 1.0f);
   slowdown();
-  static constexpr size_t kEffectToggle[] = {12, 11, 10};
-  for (size_t i = 0; i < Particle_Media_Effect.size() && i < std::size(kEffectToggle); ++i)
-    if (engine::GameObject* fx = Particle_Media_Effect[i].get()) fx->set_active(toggle(kEffectToggle[i]));
-  _unlimitAmmo = toggle(5);
-  start_sequence("MirrorAfterFrame", MirrorAfterFrame(toggle(3)));
+  const auto& effect_toggles = settings::kMediaEffectToggles;
+  for (size_t i = 0; i < Particle_Media_Effect.size() && i < effect_toggles.size(); ++i)
+    if (engine::GameObject* fx = Particle_Media_Effect[i].get()) fx->set_active(toggle(effect_toggles[i]));
+  _unlimitAmmo = toggle(settings::Toggle::unlimited_ammo);
+  start_sequence("MirrorAfterFrame", MirrorAfterFrame(toggle(settings::Toggle::mirror)));
 }
 
 void main_init::apply_backdrop() {
@@ -225,17 +266,18 @@ void main_init::apply_backdrop() {
   engine::GameObject* backdrop = camera ? camera->child(0) : nullptr;
   auto* sr = backdrop ? backdrop->get<engine::SpriteRenderer>() : nullptr;
   if (!sr) return;
-  if (toggle(14)) sr->sprite = world().assets().sprite("scene_gun/Menu_Guns/blur");
-  else if (toggle(15)) sr->sprite = world().assets().sprite("scene_gun/Menu_Guns/blur2");
+  using settings::Toggle;
+  if (toggle(Toggle::backdrop_blur)) sr->sprite = world().assets().sprite("scene_gun/Menu_Guns/blur");
+  else if (toggle(Toggle::backdrop_blur2)) sr->sprite = world().assets().sprite("scene_gun/Menu_Guns/blur2");
   else sr->sprite = nullptr;
 }
 
 void main_init::apply_sounds() {
-  static constexpr size_t kSoundToggle[] = {6, 7, 8, 9, 18};
-  for (size_t i = 0; i < source_Sound_Effects.size() && i < std::size(kSoundToggle); ++i) {
+  const auto& sound_toggles = settings::kAmbienceToggles;
+  for (size_t i = 0; i < source_Sound_Effects.size() && i < sound_toggles.size(); ++i) {
     engine::SoundSource* src = source_Sound_Effects[i].get();
     if (!src) continue;
-    if (!toggle(kSoundToggle[i])) {
+    if (!toggle(sound_toggles[i])) {
       src->stop();
       continue;
     }
@@ -259,8 +301,8 @@ void main_init::slowdown() {
 }
 
 void main_init::provereZaFlash() {
-  int flash = world().store().get_int("FlashUkljucen", 0);
-  start_init* menu = start_init::Instance;
+  int flash = settings::read(world().store(), settings::FlashUkljucen);
+  auto* menu = start_init::Instance;
   if (menu) menu->FlashTurnedOn = flash;
   auto show_marks = [menu](bool on) {
     if (!menu) return;
@@ -277,7 +319,7 @@ void main_init::provereZaFlash() {
   } else {
     show_marks(false);
     if (menu) menu->FlashTurnedOn = 0;
-    world().store().set_int("FlashUkljucen", 0);
+    settings::write(world().store(), settings::FlashUkljucen, 0);
     world().store().save();
   }
   // Opening and closing the panel loads and stores the settings; its closing message brings
@@ -314,13 +356,14 @@ void main_init::destroy_clones() {
 
 void main_init::btn_menu_back() {
   world().time().speed = 1.0f;
+  slowdown();  // what plays on in the menu returns to its own pitch
   destroy_gun();
   destroy_clones();
   if (Init1) Init1->set_active(true);
   if (InitMenu) InitMenu->set_active(true);
   if (InitMain) InitMain->set_active(false);
   if (InitMenuMain) InitMenuMain->set_active(false);
-  start_init* menu = start_init::Instance;
+  auto* menu = start_init::Instance;
   if (!menu || !menu->PanelMenu2) return;
   engine::ObjRef chooser = menu->PanelMenu2;
   chooser->set_active(true);

@@ -3,22 +3,28 @@
 // weapon under "MasterParent", fits it to the screen's shape, names it in the tool panel, lays out
 // the tool buttons and applies the control toggles and the speed setting. It also owns the way
 // back to the menu and the advert asked for after long firing.
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/audio.h"
 #include "engine/behaviour.h"
+#include "shared/state.h"
 #include "gunscene/weapon_tables.h"
 
-class main_init : public engine::Behaviour {
+namespace settings {
+enum class Toggle : std::size_t;  // core/settings_keys.h
+}
+
+class main_init : public engine::Behaviour, public shared::main_init {
  public:
   // Template paths by weapon index ("Guns/MG4"); loaded when that gun is opened, so a gun whose
   // template is not there yet is reported then and never breaks the scene.
   std::vector<std::string> oruzja;
-  std::vector<engine::SoundClipPtr> Sound_Effects;  // looping ambiences, toggles 6, 7, 8, 9, 18
+  std::vector<engine::SoundClipPtr> Sound_Effects;  // looping ambiences, settings::kAmbienceToggles
   // One per clip, created on this object at the first set-up.
   std::vector<engine::CompRef<engine::SoundSource>> source_Sound_Effects;
-  std::vector<engine::ObjRef> Particle_Media_Effect;  // toggles 12, 11, 10
+  std::vector<engine::ObjRef> Particle_Media_Effect;  // settings::kMediaEffectToggles
   engine::ObjRef Init1, InitMenu, InitMain, InitMenuMain;  // the two sides' roots
   engine::ObjRef PanelMediaMenu, PanelSettings;
   engine::ObjRef MasterParentDrag;  // shown again when the back key closes the settings panel
@@ -29,8 +35,6 @@ class main_init : public engine::Behaviour {
   engine::ObjRef M_Parent, panel_gun_meny, go_GUN;
   float lastScale = 0.0f;  // game speed last seen by slowdown
 
-  static inline bool _unlimitAmmo = false;  // toggle 5: the counters stop decreasing
-  static inline bool advOnStart = false;    // the gun side has been shown for 0.3 s
   static inline weapon_tables::Table oruzja_podaci = weapon_tables::make_podaci();
   static inline weapon_tables::Table oruzja_opis = weapon_tables::make_opis();
   static inline std::vector<bool> checkKontrole_b;  // the twenty toggles as last applied here
@@ -49,7 +53,7 @@ class main_init : public engine::Behaviour {
   static int weapon_at(int menu_position);
   // Camera size for a camera aspect (width / height).
   static float camera_size_for(float aspect);
-  // Uniform scale of "MasterParent" for a screen aspect.
+  // Uniform scale of "MasterParent" for a screen aspect; below 4:3 it fits the gun to the width.
   static float parent_scale_for(float aspect);
   // The gun's local scale, given its own x scale and z, for a screen aspect.
   static glm::vec3 gun_scale_for(float aspect, float currScale, glm::vec3 current);
@@ -60,14 +64,22 @@ class main_init : public engine::Behaviour {
   engine::Sequence HideBanner();
   engine::Sequence MirrorAfterFrame(bool on);
 
-  bool toggle(size_t i) const;
+  bool toggle(settings::Toggle t) const;
   int chosen_weapon();
   engine::GameObject* spawn_weapon(int w);
   void fit_to_screen(engine::GameObject* gun);
   void layout_tool_buttons(int w);
+  void place_name(engine::GameObject& label);
   void create_sound_sources();
   void apply_backdrop();
   void apply_sounds();
   void destroy_clones();
   void destroy_gun();
+
+  // The name label as the scene set it, so every opening lays it out afresh.
+  struct NameDesign {
+    glm::vec2 anchored_position, size;
+    float font_size;
+  };
+  std::optional<NameDesign> name_design_;
 };

@@ -8,12 +8,10 @@
 #include "engine/animation.h"
 #include "engine/audio.h"
 #include "engine/behaviour.h"
+#include "shared/state.h"
 
-class clip_script : public engine::Behaviour {
+class clip_script : public engine::Behaviour, public shared::clip_script {
  public:
-  static inline bool clip = false;      // the feed is seated
-  static inline bool prstDole = false;  // a finger is down on the feed
-
   engine::SoundClipPtr clip_in, clip_out;
   bool gatling = false;  // the box of a belt-fed gun
 
@@ -33,10 +31,8 @@ class clip_script : public engine::Behaviour {
   engine::CompRef<engine::SoundSource> aud;            // of "clip"
 };
 
-class clip_script_m60 : public engine::Behaviour {
+class clip_script_m60 : public engine::Behaviour, public shared::clip_script_m60 {
  public:
-  static inline bool clip = false;
-
   engine::SoundClipPtr clip_in, clip_out;
 
   void on_activate() override;
@@ -50,11 +46,8 @@ class clip_script_m60 : public engine::Behaviour {
   engine::CompRef<engine::SoundSource> aud;
 };
 
-class clip_script_vul : public engine::Behaviour {
+class clip_script_vul : public engine::Behaviour, public shared::clip_script_vul {
  public:
-  static inline bool clip = false;
-  static inline bool prstDole = false;
-
   engine::SoundClipPtr clip_in, clip_out;
 
   void on_first_frame() override;

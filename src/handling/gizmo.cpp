@@ -69,13 +69,13 @@ void gizmo::on_press() {
   if (!cam) return;
   glm::vec3 wp = object().world_position();
   screenPoint = glm::vec3(cam->world_to_screen(wp), wp.z);
-  offset = object().position - finger_world_point();
+  offset = object().position - finger_in_parent();
 }
 
 void gizmo::on_drag() {
   prstDole = true;
   if (!world().main_camera()) return;
-  object().position = finger_world_point() + offset;
+  object().position = finger_in_parent() + offset;
   // The frame step limits the position later; these tests see where the finger put it.
   float x = object().position.x;
   if (isOn && x < XlockMax) full_pull();
@@ -109,6 +109,15 @@ glm::vec3 gizmo::finger_world_point() const {
   glm::vec3 p = world().main_camera()->screen_to_world({input().pointer().x, lockedYPosition});
   p.z = screenPoint.z;
   return p;
+}
+
+// The finger's point in the space the handle's local position lives in: the gun is scaled to
+// the screen, and a world distance added to a local position would slip under the finger.
+glm::vec3 gizmo::finger_in_parent() const {
+  glm::vec3 p = finger_world_point();
+  engine::GameObject* parent = object().parent();
+  if (!parent) return p;
+  return glm::vec3(glm::inverse(parent->world_matrix()) * glm::vec4(p, 1.0f));
 }
 
 void gizmo::full_pull() {

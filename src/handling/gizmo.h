@@ -9,15 +9,11 @@
 #include "engine/animation.h"
 #include "engine/audio.h"
 #include "engine/behaviour.h"
+#include "shared/state.h"
 #include "engine/particles.h"
 
-class gizmo : public engine::Behaviour {
+class gizmo : public engine::Behaviour, public shared::gizmo {
  public:
-  static inline bool isOn = false;          // armed for a full pull
-  static inline bool reloaded = false;      // pulled fully back with rounds available
-  static inline bool OnceReloaded = false;  // a round is chambered
-  static inline bool prstDole = false;      // a finger is down on the handle
-
   bool gatling = false;  // belt-fed: racking a chambered round throws it out
   float XlockMin = 0.0f;
   float XlockMax = 0.0f;
@@ -38,6 +34,7 @@ class gizmo : public engine::Behaviour {
 
  private:
   glm::vec3 finger_world_point() const;
+  glm::vec3 finger_in_parent() const;  // finger_world_point in the parent's space
   void full_pull();
   void past_rest();
   void show_chamber_round(bool shown);

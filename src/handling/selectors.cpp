@@ -23,12 +23,22 @@ void cross_fade_from(const engine::CompRef<engine::AnimationPlayer>& anim, const
   anim->cross_fade(clip);
 }
 
+// The pointer's travel since the press, as the levers judge it.
+glm::vec2 travel(const engine::Behaviour& lever, glm::vec2 from, glm::vec2 to) {
+  return swipe_vector(from, to, least_swipe_pixels(lever.world().screen_dpi()));
+}
+
 }  // namespace
 
-glm::vec2 swipe_vector(glm::vec2 from, glm::vec2 to) {
+float least_swipe_pixels(float dpi) {
+  constexpr float kLeastMillimetres = 3.0f;
+  return kLeastMillimetres / 25.4f * (dpi > 0.0f ? dpi : 96.0f);
+}
+
+glm::vec2 swipe_vector(glm::vec2 from, glm::vec2 to, float least) {
   glm::vec2 d = to - from;
   float len = glm::length(d);
-  return len > 0.0f ? d / len : glm::vec2(0.0f);
+  return len > 0.0f && len >= least ? d / len : glm::vec2(0.0f);
 }
 
 bool swipe_is(glm::vec2 s, SwipeDir dir) {
@@ -110,7 +120,7 @@ void kalasLock::on_press() {
 void kalasLock::on_release() {
   prstDole = false;
   secondPressPos = input().pointer();
-  currentSwipe = swipe_vector(firstPressPos, secondPressPos);
+  currentSwipe = travel(*this, firstPressPos, secondPressPos);
   if (!down) return;
   if (swipe_is(currentSwipe, SwipeDir::up)) swipe_up();
   else if (swipe_is(currentSwipe, SwipeDir::down)) swipe_down();
@@ -200,7 +210,7 @@ void swipeHoriz::on_press() {
 void swipeHoriz::on_release() {
   prstDole = false;
   secondPressPos = input().pointer();
-  currentSwipe = swipe_vector(firstPressPos, secondPressPos);
+  currentSwipe = travel(*this, firstPressPos, secondPressPos);
   switch (judge(currentSwipe)) {
     case Move::to_auto: to_auto(); break;
     case Move::to_safe: to_safe(); break;

@@ -12,19 +12,21 @@
 #include "engine/animation.h"
 #include "engine/audio.h"
 #include "engine/behaviour.h"
+#include "shared/state.h"
 
 // The direction of a swipe, judged on its unit vector with strict +-0.5 bounds, so a diagonal
 // at exactly 60 degrees and a tap (zero vector) match nothing.
 enum class SwipeDir { none, up, down, right, left };
-// The swipe from one pointer position to another, normalized (a zero vector stays zero).
-glm::vec2 swipe_vector(glm::vec2 from, glm::vec2 to);
+// The shortest travel that counts as a swipe: 3 mm on a screen of `dpi` pixels per inch (an
+// unknown density, 0 or less, counts as a desktop screen's 96), so a finger's jitter is a tap.
+float least_swipe_pixels(float dpi);
+// The swipe from one pointer position to another, normalized; a travel shorter than `least`
+// pixels gives the zero vector, as a tap does.
+glm::vec2 swipe_vector(glm::vec2 from, glm::vec2 to, float least = 0.0f);
 bool swipe_is(glm::vec2 unit, SwipeDir dir);
 
-class lock_script : public engine::Behaviour {
+class lock_script : public engine::Behaviour, public shared::lock_script {
  public:
-  static inline bool lock_locked = true;  // safe
-  static inline bool lock_auto = false;   // full auto
-
   engine::SoundClipPtr cock;  // switch sound
 
   void on_first_frame() override;
@@ -35,14 +37,8 @@ class lock_script : public engine::Behaviour {
   engine::CompRef<engine::SoundSource> aud;
 };
 
-class kalasLock : public engine::Behaviour {
+class kalasLock : public engine::Behaviour, public shared::kalasLock {
  public:
-  static inline bool locked = true;  // safe
-  static inline bool semi = false;   // single shot
-  static inline bool auto_ = false;  // full auto (named "auto" in data and scripts)
-  static inline bool down = false;   // a press not yet used by a vertical swipe
-  static inline bool prstDole = false;
-
   bool lockFree = false;  // the lever starts on full auto
   engine::SoundClipPtr on, off;  // a step made / a step refused
   glm::vec2 firstPressPos{0.0f}, secondPressPos{0.0f}, currentSwipe{0.0f};
@@ -62,12 +58,8 @@ class kalasLock : public engine::Behaviour {
   engine::CompRef<engine::SoundSource> zvuk;
 };
 
-class swipeHoriz : public engine::Behaviour {
+class swipeHoriz : public engine::Behaviour, public shared::swipeHoriz {
  public:
-  static inline bool locked = true;  // safe
-  static inline bool auto_ = false;  // full auto (named "auto" in data and scripts)
-  static inline bool prstDole = false;
-
   engine::SoundClipPtr on, off;
   bool lockFree = false;  // starts on full auto
   bool vertical = false;  // mirrored view: left/right swipes that would move the lever do nothing
@@ -80,6 +72,8 @@ class swipeHoriz : public engine::Behaviour {
   void on_frame() override;
   void on_press() override;
   void on_release() override;
+  // A move was made and `done` has not followed it yet.
+  bool settling() const { return sequence_running("DoneTrue") || sequence_running("DoneFalse"); }
 
  private:
   enum class Move { to_auto, to_safe, refuse, nothing };
@@ -93,12 +87,8 @@ class swipeHoriz : public engine::Behaviour {
   engine::CompRef<engine::SoundSource> aud;
 };
 
-class lock_script_vul : public engine::Behaviour {
+class lock_script_vul : public engine::Behaviour, public shared::lock_script_vul {
  public:
-  static inline bool lock_locked = true;  // barrels stopped
-  static inline bool lock_auto = false;   // barrels spinning
-  static inline bool prstDole = false;
-
   engine::SoundClipPtr start_gun, minigun_end;  // switch sound; spin-down sound
   bool paliBool = false;                        // spin wanted
 

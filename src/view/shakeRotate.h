@@ -1,10 +1,7 @@
 #pragma once
 // The gun's tilt follower. Its easing arrives with the placement gestures; handles and magazines
-// already write the target it follows.
+// already write the target it follows (shared/state.h).
 #include "engine/behaviour.h"
+#include "shared/state.h"
 
-class shakeRotate : public engine::Behaviour {
- public:
-  static inline float rotate = 0.0f;       // target tilt of the gun, degrees about the view axis
-  static inline float rotateFloat = 0.0f;  // per-frame blend factor toward the target
-};
+class shakeRotate : public engine::Behaviour, public shared::shakeRotate {};

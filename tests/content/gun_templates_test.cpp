@@ -1,6 +1,6 @@
-// The four magazine-fed guns as the player gets them: each opens in the real scene without a
-// load error, every part a finger works takes its own presses (no neighbour's hit area covers
-// it, seated or with the magazine out), and every sound it names was synthesised.
+// The guns as the player gets them, magazine-fed and belt-fed: each opens in the real scene
+// without a load error, every part a finger works takes its own presses (no neighbour's hit area
+// covers it, seated or with the feed out), and every sound it names was synthesised.
 #include <ostream>
 #include <string>
 #include <vector>
@@ -15,9 +15,11 @@
 #include "engine/store.h"
 #include "engine/world.h"
 #include "firing/counters.h"
+#include "firing/gatlingtrigger.h"
 #include "firing/mguntrigger.h"
 #include "handling/clip_scripts.h"
 #include "handling/gizmo.h"
+#include "handling/reload_script.h"
 #include "handling/selectors.h"
 
 namespace {
@@ -38,14 +40,16 @@ const Gun kGuns[] = {
     {10, "MG10", 30, "swipeHoriz"},
 };
 
-class GunTemplateTest : public ::testing::TestWithParam<Gun> {
+// Opens the gun at `weapon` in the real "main" scene.
+template <class Param>
+class OpenedGunTest : public ::testing::TestWithParam<Param> {
  protected:
   void SetUp() override {
     engine::Registry::instance().reset_class_fields();
     for (int i = 0; i < 13; ++i) save_load_GlobalSettings::vr_Oruzja.push_back(i);
     w.set_screen_size({1920, 1080});
     w.time().fixed_dt = 1 / 60.f;
-    w.store().set_int("menu_pozicija", GetParam().weapon);
+    w.store().set_int("menu_pozicija", this->GetParam().weapon);
   }
 
   // Loads "main" and lets the set-up spawn the gun; returns the errors logged on the way.
@@ -67,8 +71,12 @@ class GunTemplateTest : public ::testing::TestWithParam<Gun> {
     return hit ? hit->name() : "(nothing)";
   }
 
+  bool made(const engine::SoundClipPtr& c) const { return c && !c->silent_placeholder && !c->samples.empty(); }
+
   engine::World w{{SALVO_ASSETS_DIR}};
 };
+
+using GunTemplateTest = OpenedGunTest<Gun>;
 
 TEST_P(GunTemplateTest, OpensCleanlyWithItsCounterAndParts) {
   for (const auto& e : open_gun()) ADD_FAILURE() << e;
@@ -96,7 +104,6 @@ TEST_P(GunTemplateTest, EveryWorkedPartTakesItsOwnPresses) {
 
 TEST_P(GunTemplateTest, EverySoundItNamesWasMade) {
   open_gun();
-  auto made = [](const engine::SoundClipPtr& c) { return c && !c->silent_placeholder && !c->samples.empty(); };
   auto* trig = w.find("trigger")->get<mguntrigger>();
   EXPECT_TRUE(made(trig->GunShot) && made(trig->Shells_falls) && made(trig->Locked));
   auto* handle = w.find("rel_button")->get<gizmo>();
@@ -112,6 +119,76 @@ TEST_P(GunTemplateTest, EverySoundItNamesWasMade) {
 }
 
 INSTANTIATE_TEST_SUITE_P(MagazineGuns, GunTemplateTest, ::testing::ValuesIn(kGuns),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- belt-fed guns ---------------------------------------------------------------------------
+
+struct BeltGun {
+  int weapon;
+  const char* name;
+  int capacity;
+  bool tap_handle;  // reload_script on "rel_button" rather than the dragged gizmo
+  bool lever;       // a selector a finger works (full-automatic-only guns have none)
+};
+
+void PrintTo(const BeltGun& g, std::ostream* os) { *os << g.name; }
+
+const BeltGun kBeltGuns[] = {
+    {0, "MG2", 50, false, true},  {2, "MG5", 50, false, true}, {6, "MG1", 100, true, true},
+    {7, "MG3", 50, false, false}, {8, "MG8", 50, false, true}, {9, "MG9", 50, false, true},
+    {11, "MG11", 50, true, true},
+};
+
+using BeltGunTemplateTest = OpenedGunTest<BeltGun>;
+
+TEST_P(BeltGunTemplateTest, OpensCleanlyWithItsBeltAndParts) {
+  for (const auto& e : open_gun()) ADD_FAILURE() << e;
+  ASSERT_NE(w.find("MasterParent")->child(0), nullptr);
+  EXPECT_EQ(w.find("MasterParent")->child(0)->name(), GetParam().name);
+  EXPECT_EQ(bulletsNo::max_bullets, GetParam().capacity);
+  EXPECT_EQ(w.components_of("gatlingtrigger").size(), 1u);
+  EXPECT_EQ(w.components_of(GetParam().tap_handle ? "reload_script" : "gizmo").size(), 1u);
+  for (int i = 1; i <= gatlingtrigger::kBeltRounds; ++i) EXPECT_NE(w.find("MetakR" + std::to_string(i)), nullptr) << i;
+  EXPECT_EQ(w.find("MetakR51"), nullptr) << "the belt on screen is 50 rounds, whatever the box holds";
+  for (const char* part : {"trigger", "rel_button", "clipGO", "clip", "lock", "eff_pucaj", "smoke", "Smoke", "Caure",
+                           "Caura", "Links", "Meci", "gui_bullets"})
+    EXPECT_NE(w.find(part), nullptr) << part;
+  auto* trig = w.find("trigger")->get<gatlingtrigger>();
+  if (trig->doubleBarrel) {
+    for (const char* part : {"eff_pucaj1", "smoke1"}) EXPECT_NE(w.find(part), nullptr) << part;
+  }
+}
+
+TEST_P(BeltGunTemplateTest, EveryWorkedPartTakesItsOwnPresses) {
+  open_gun();
+  std::vector<const char*> parts = {"trigger", "rel_button", "clip"};
+  if (GetParam().lever) parts.push_back("lock");
+  for (const char* part : parts) EXPECT_EQ(pressed_at(part), part) << "box open";
+  w.find("clip")->get<clip_script>()->on_press();
+  w.find("clip")->get<clip_script>()->on_release();
+  w.run_frames(30);
+  ASSERT_TRUE(clip_script::clip);
+  for (const char* part : parts) EXPECT_EQ(pressed_at(part), part) << "box closed";
+}
+
+TEST_P(BeltGunTemplateTest, EverySoundItNamesWasMade) {
+  open_gun();
+  auto* trig = w.find("trigger")->get<gatlingtrigger>();
+  EXPECT_TRUE(made(trig->GunShot) && made(trig->Shells_falls) && made(trig->Locked));
+  if (auto* handle = w.find("rel_button")->get<gizmo>()) {
+    EXPECT_TRUE(made(handle->Gun_Reload_Back) && made(handle->Gun_Reload_Fwd) && made(handle->Bull_Fall));
+  }
+  if (auto* handle = w.find("rel_button")->get<reload_script>()) {
+    EXPECT_TRUE(made(handle->Gun_Reload_Back) && made(handle->Gun_Reload_Fwd));
+  }
+  auto* feed = w.find("clip")->get<clip_script>();
+  EXPECT_TRUE(made(feed->clip_in) && made(feed->clip_out));
+  auto* lever = w.find("lock")->get<swipeHoriz>();
+  ASSERT_NE(lever, nullptr);
+  EXPECT_TRUE(made(lever->on) && made(lever->off));
+}
+
+INSTANTIATE_TEST_SUITE_P(BeltGuns, BeltGunTemplateTest, ::testing::ValuesIn(kBeltGuns),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 #include <set>
 #include <string>
@@ -133,6 +134,17 @@ INSTANTIATE_TEST_SUITE_P(
                 {{"2025-01-01", 1, false}, {"2025-01-02", 2, false}, {"2025-01-04", 3, true},
                  {"2025-01-04", 3, false}}}),
     [](const ::testing::TestParamInfo<DayCase>& i) { return std::string(i.param.name); });
+
+// A count that has reached the largest int stays there instead of wrapping to a negative one,
+// and the weekday test still runs on it.
+TEST_F(ColdInit, DaysOfUseSaturateAtTheLargestInt) {
+  store.set_string("PrviPut", "no");
+  store.set_int("danzadnjegpokretanja", 2025 * 365);
+  store.set_int("starost_app", std::numeric_limits<int>::max());
+  run_on("2025-01-01");  // a Wednesday
+  EXPECT_EQ(store.get_int("starost_app", 0), std::numeric_limits<int>::max());
+  EXPECT_EQ(store.get_int("br_dostupnih_o", 0), 12);
+}
 
 TEST_F(ColdInit, DayStampIsYearTimes365PlusDayOfYear) {
   EXPECT_EQ(engine::day_of_week(date("2025-01-01")), 3);

@@ -69,4 +69,23 @@ TEST_F(FirstRunProgram, OpeningAndClosingTheSettingsSetsUpTheFirstRunAndCountsDa
   EXPECT_EQ(core::read_int_array(store, "vr_Oruzja", -1, 0), order) << "the order is shuffled once only";
 }
 
+
+// Three fresh installs, no --seed: the weapon order comes from the system's entropy, so the three
+// cannot all agree (one chance in 720² that they would). The same --seed twice draws the same order.
+TEST_F(FirstRunProgram, FreshInstallsDrawTheirOwnWeaponOrderUnlessSeeded) {
+  auto first_order = [&](const std::string& name, const std::string& flags) {
+    fs::path data = dir / name;
+    std::string cmd = "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null '" + std::string(SALVO_BINARY) +
+                      "' --headless --frames 1 " + flags + " --data-dir '" + data.string() + "' >'" +
+                      (dir / "log.txt").string() + "' 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << log();
+    engine::SettingsStore store(data / "settings.sqlite3");
+    return core::read_int_array(store, "vr_Oruzja", -1, 0);
+  };
+  std::vector<int> a = first_order("a", ""), b = first_order("b", ""), c = first_order("c", "");
+  ASSERT_EQ(a.size(), 13u);
+  EXPECT_FALSE(a == b && b == c) << "three installs drew the same order";
+  EXPECT_EQ(first_order("s1", "--seed 9"), first_order("s2", "--seed 9"));
+}
+
 }  // namespace

@@ -43,6 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"last_entry_needs_a_line_after_it", "msgid \"A\"\nmsgstr \"a\"\n\nmsgid \"K\"\nmsgstr \"T\"\n",
                   {{"A", "a"}}},
         ParseCase{"no_final_line_break", "msgid \"K\"\nmsgstr \"T\"", {}},
+        // Editors on some systems save with a UTF-8 byte-order mark; the first entry still counts.
+        ParseCase{"byte_order_mark", "\xEF\xBB\xBFmsgid \"K\"\r\nmsgstr \"T\"\r\n\r\n", {{"K", "T"}}},
         ParseCase{"crlf_lines", "msgid \"K\"\r\nmsgstr \"T\"\r\n\r\n", {{"K", "T"}}},
         ParseCase{"cr_lines", "msgid \"K\"\rmsgstr \"T\"\r\r", {{"K", "T"}}},
         ParseCase{"empty_text_is_stored_empty", "msgid \"K\"\nmsgstr \"\"\n\n", {{"K", ""}}},
@@ -142,6 +144,33 @@ TEST_F(Localisation, LoadingShowsEveryActiveLabelAgain) {
   EXPECT_TRUE(shown->object().active());
   hidden->object().set_active(true);
   EXPECT_EQ(hidden->text, "Hello") << "a label shown later looks its text up then";
+}
+
+// Counts the activations of the object it sits on.
+class activation_count : public engine::Behaviour {
+ public:
+  int activations = 0;
+  void on_activate() override { ++activations; }
+};
+
+TEST_F(Localisation, LoadingShowsTheLabelsParentAgainOncePerParent) {
+  engine::GameObject* panel = world->create("panel");
+  auto* count = panel->add<activation_count>();
+  engine::UiText* title = localised_label("title", "hello");
+  engine::UiText* footer = localised_label("footer", "bye");
+  title->object().set_parent(panel);
+  footer->object().set_parent(panel);
+  auto* own = title->object().add<activation_count>();
+  engine::UiText* loose = localised_label("loose", "hello");  // no parent: it is shown again itself
+  count->activations = own->activations = 0;
+
+  TextManager::LoadLanguage(*world, std::string("local_en"));
+  EXPECT_EQ(count->activations, 1) << "the parent of the two labels is shown again once";
+  EXPECT_EQ(own->activations, 1) << "the label goes with its parent";
+  EXPECT_EQ(title->text, "Hello");
+  EXPECT_EQ(footer->text, "Goodbye");
+  EXPECT_EQ(loose->text, "Hello");
+  EXPECT_TRUE(panel->active());
 }
 
 TEST_F(Localisation, SetLanguageFallsBackToEnglish) {

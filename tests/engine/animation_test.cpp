@@ -247,6 +247,11 @@ TEST_F(AnimTest, MissingPathIsReportedOnceAndTheRestPlays) {
 
 TEST_F(AnimTest, DamagedClipFilesAreReportedAndLoseOnlyWhatIsBroken) {
   write("clips/garbled.json", "{ \"length\": 1, \"tracks\": [");
+  write("clips/overflow.json", "{ \"length\": 1e999, \"tracks\": [] }");
+  clip("huge", {{"length", 1.0},
+                {"tracks", {{{"path", "body"}, {"property", "rotation"}, {"keys", {{{"t", 1e300}, {"v", 1}}}}},
+                            {{"path", "body"}, {"property", "position"}, {"keys", {{{"t", 0}, {"v", {1e39, 0}}}}}},
+                            {{"path", "body"}, {"property", "rotation"}, {"keys", {{{"t", 0}, {"v", 90}}}}}}}});
   clip("half", {{"length", 1.0},
                 {"tracks", {{{"path", "body"}, {"property", "colour"}, {"keys", {{{"t", 0}, {"v", 1}}}}},
                             {{"path", "body"}, {"property", "rotation"}, {"keys", {{{"t", 0}, {"v", {1, 2}}}}}},
@@ -257,6 +262,8 @@ TEST_F(AnimTest, DamagedClipFilesAreReportedAndLoseOnlyWhatIsBroken) {
     size_t tracks;
   } cases[] = {
       {"garbled", "garbled.json: malformed JSON", 0},
+      {"overflow", "overflow.json: malformed JSON at \"length\": number overflow", 0},
+      {"huge", "huge.json: track 1 (path \"body\"): key 0", 1},
       {"half", "half.json: track 0 (path \"body\"): \"property\"", 1},
       {"missing", "no clip \"missing\" (looked for clips/missing.json)", 0},
   };

@@ -175,7 +175,9 @@ TEST_F(CoreTemplates, BadFilesGiveClearErrors) {
       {"bad/missing_object", {"missing_object.json", "\"trigger\"", "core_fields.target", "hammer"}, true},
       {"bad/wrong_component", {"wrong_component.json", "\"trigger\"", "core_fields.peer", "\"spring\" has no component"}, true},
       {"bad/malformed", {"malformed.json", "malformed JSON"}, false},
-      {"bad/overflow", {"overflow.json"}, false},
+      {"bad/overflow", {"overflow.json", "malformed JSON at \"components[0].rate\"", "number overflow"}, false},
+      {"bad/int_overflow", {"int_overflow.json", "\"trigger\"", "core_fields.count", "out of range"}, true},
+      {"bad/float_overflow", {"float_overflow.json", "\"trigger\"", "core_fields.rate", "core_fields.offset"}, true},
       {"bad/bad_rotation", {"bad_rotation.json", "\"trigger\"", "rotation"}, true},
       {"bad/bad_position", {"bad_position.json", "\"trigger\"", "position"}, true},
       {"bad/bad_active", {"bad_active.json", "\"trigger\"", "active"}, true},
@@ -196,6 +198,7 @@ TEST_F(CoreTemplates, BadFilesGiveClearErrors) {
     for (auto& m : c.mentions) EXPECT_NE(text.find(m), std::string::npos) << "missing \"" << m << "\" in:\n" << text;
     EXPECT_LE(world.live_objects(), 12u);
     world.run_frames(1);
+    if (o) world.destroy(o);
   }
 }
 

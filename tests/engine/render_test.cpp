@@ -13,7 +13,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/camera.h"
-#include "engine/internal/picture.h"
+#include "engine/picture.h"
 #include "engine/internal/templates.h"
 #include "engine/log.h"
 #include "engine/particles.h"
@@ -478,12 +478,17 @@ TEST_F(RenderFrame, EachEmittersParticlesGoOutTogether) {
 TEST_F(RenderFrame, BrokenOrMissingPicturesAreReportedOnceAndShownAsACheckerPlaceholder) {
   write("sprites/t/broken.svg", "this is not a picture");
   write("sprites/t/damaged.png", "\x89PNG\r\n\x1a\nrest is gone");
+  // Well-formed XML whose root is not <svg>: the rasteriser would draw it as nothing at all.
+  write("sprites/t/renamed.svg",
+        "<?xml version=\"1.0\"?>\n<!-- a part -->\n<picture xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" "
+        "height=\"10\"><rect width=\"10\" height=\"10\" fill=\"red\"/></picture>");
   const struct {
     const char* path;
     const char* named;  // what the error must name
   } cases[] = {
       {"t/broken", "sprites/t/broken.svg"},
       {"t/damaged", "sprites/t/damaged.png"},
+      {"t/renamed", "sprites/t/renamed.svg"},
       {"t/missing", "sprites/t/missing.svg"},
   };
   for (const auto& c : cases) {

@@ -304,10 +304,6 @@ TEST_F(StoreFile, DamagedOrForeignFileIsReportedMovedAsideAndReplaced) {
       {"foreign tables", [](auto& f, auto&) { raw_exec(f, "CREATE TABLE scores(n INT);"); }},
       {"settings table of another shape",
        [](auto& f, auto&) { raw_exec(f, "CREATE TABLE prefs(key TEXT, value TEXT);"); }},
-      {"settings table plus another",
-       [](auto& f, auto&) {
-         raw_exec(f, std::string(kSchema) + "; CREATE TABLE extra(x);");
-       }},
       {"SQLite header, damaged pages",
        [](auto& f, auto& dir) {
          std::string bytes = valid_database_bytes(dir / "scratch.db");
@@ -352,23 +348,104 @@ TEST_F(StoreFile, EmptyFileIsAFreshStore) {
   EXPECT_TRUE(damaged_copies().empty());
 }
 
+// Rows the table's own constraints refuse, as another program could leave them: the table is
+// swapped for a looser one of the same columns while they go in.
+void insert_past_the_constraints(const fs::path& file, const std::string& rows) {
+  const std::string loose = "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT, value)";
+  auto swap_to = [&](const std::string& sql) {
+    raw_exec(file, "PRAGMA writable_schema=ON; UPDATE sqlite_master SET sql='" + sql +
+                       "' WHERE type='table' AND name='prefs'; PRAGMA writable_schema=OFF;");
+  };
+  swap_to(loose);
+  raw_exec(file, rows);
+  std::string ours;  // kSchema as an SQL string literal
+  for (const char* c = kSchema; *c; ++c) ours += *c == '\'' ? std::string("''") : std::string(1, *c);
+  swap_to(ours);
+}
+
 TEST_F(StoreFile, UnreadableRowReadsAsDefaultAndGoesWhenRewritten) {
   { SettingsStore(file_).set_int("good", 1); }
   raw_exec(file_,
            "INSERT INTO prefs VALUES('wide', 'int', 1099511627776), ('word', 'int', 'abc');");
+  insert_past_the_constraints(file_, "INSERT INTO prefs VALUES('nothing', 'int', NULL), ('flag', 'bool', 1);");
   {
     LogCapture log;
     SettingsStore store(file_);
-    EXPECT_EQ(log.count(LogLevel::warning), 2);
-    EXPECT_EQ(store.get_int("wide", -1), -1);
-    EXPECT_EQ(store.get_int("word", -1), -1);
+    EXPECT_EQ(log.count(LogLevel::error), 0) << (log.lines().empty() ? "" : log.lines()[0].text);
+    EXPECT_EQ(log.count(LogLevel::warning), 4);
+    for (const char* key : {"wide", "word", "nothing", "flag"}) EXPECT_EQ(store.get_int(key, -1), -1) << key;
     EXPECT_EQ(store.get_int("good", -1), 1);
     store.set_int("wide", 5);
+    store.set_int("nothing", 6);
     store.remove("word");
+    store.remove("flag");
   }
   EXPECT_TRUE(damaged_copies().empty());
   EXPECT_EQ(raw_column(file_, "SELECT key || '=' || value FROM prefs ORDER BY key"),
-            (std::vector<std::string>{"good=1", "wide=5"}));
+            (std::vector<std::string>{"good=1", "nothing=6", "wide=5"}));
+}
+
+TEST_F(StoreFile, ExtraTablesAndIndexesBesideTheSettingsTableAreKept) {
+  {
+    SettingsStore store(file_);
+    store.set_int("menu_pozicija", 3);
+  }
+  raw_exec(file_, "CREATE TABLE extra(x); CREATE INDEX prefs_by_kind ON prefs(kind);");
+  {
+    LogCapture log;
+    SettingsStore store(file_);
+    EXPECT_TRUE(log.lines().empty()) << log.lines()[0].text;
+    EXPECT_TRUE(store.persistent());
+    EXPECT_EQ(store.get_int("menu_pozicija", 0), 3);
+    store.set_int("menu_pozicija", 4);
+    EXPECT_TRUE(store.save());
+  }
+  EXPECT_TRUE(damaged_copies().empty());
+  EXPECT_EQ(SettingsStore(file_).get_int("menu_pozicija", 0), 4);
+  EXPECT_EQ(raw_column(file_, "SELECT name FROM sqlite_master WHERE name IN ('extra', 'prefs_by_kind') ORDER BY name"),
+            (std::vector<std::string>{"extra", "prefs_by_kind"}));
+}
+
+// Copies of the game started together on a fresh folder: each must end up with the one schema
+// and save into it. The children are released at once through a pipe, and the race is run many
+// times, so a lost start shows up in most runs without any timing in the checks.
+TEST_F(StoreFile, CopiesStartedTogetherOnAFreshFolderAllSave) {
+  constexpr int kCopies = 4;
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    TearDown();
+    SetUp();
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    std::vector<pid_t> children;
+    for (int c = 0; c < kCopies; ++c) {
+      pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        close(go[1]);
+        char byte;
+        if (read(go[0], &byte, 1) != 0) _exit(3);  // the parent closing the pipe is the start signal
+        LogCapture log(false);  // a copy that fails says why on stderr
+        SettingsStore store(file_);
+        store.set_int("copy" + std::to_string(c), c + 10);
+        bool ok = store.persistent() && store.save() && log.lines().empty();
+        _exit(ok ? 0 : 1);
+      }
+      children.push_back(child);
+    }
+    close(go[0]);
+    close(go[1]);
+    for (pid_t child : children) {
+      int status = 0;
+      waitpid(child, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a copy lost its saves";
+    }
+    LogCapture log;
+    SettingsStore store(file_);
+    for (int c = 0; c < kCopies; ++c) EXPECT_EQ(store.get_int("copy" + std::to_string(c), -1), c + 10);
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_TRUE(damaged_copies().empty());
+  }
 }
 
 void expect_memory_only_with_one_report(SettingsStore& store) {

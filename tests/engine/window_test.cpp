@@ -216,3 +216,22 @@ TEST(WindowOpen, HeadlessRunsOffScreenOnOpenGLWithBatching) {
 }
 
 }  // namespace
+
+// Nothing else waits for the GL work headless, so the window must: without it llvmpipe queues
+// every frame the CPU hands it, and a run's memory grows with its length.
+TEST(WindowOpen, PresentKeepsTheDriverAtMostAFrameBehind) {
+  using engine::platform::FramePacer;
+  engine::platform::Window w;
+  ASSERT_TRUE(w.open("frames in flight", {1920, 1080}, true));
+  ASSERT_TRUE(w.pacer().fenced()) << "llvmpipe offers GL fences";
+  SDL_Renderer* r = w.sdl_renderer();
+  for (int frame = 0; frame < 60; ++frame) {
+    for (int i = 0; i < 40; ++i) {
+      SDL_SetRenderDrawColor(r, Uint8(frame * 4), Uint8(i * 6), 90, 255);
+      SDL_Rect rect{i * 7, i * 3, 1920 - i * 14, 1080 - i * 6};
+      SDL_RenderFillRect(r, &rect);
+    }
+    w.present();
+    ASSERT_LT(w.pacer().in_flight(), FramePacer::kFramesInFlight) << "after frame " << frame;
+  }
+}

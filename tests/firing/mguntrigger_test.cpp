@@ -1,7 +1,9 @@
 // The magazine-fed machine-gun trigger on the bench gun.
 #include "firing/mguntrigger.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -97,25 +99,43 @@ TEST_F(MgunTriggerTest, ThirtyRoundMagazineFiresThirtyShotsAndLeavesTheGunUncock
 // ---- the rate gate ---------------------------------------------------------------------------
 
 struct RateCase {
-  float speed, fireRate;
-  long frames_apart;  // at 60 frames a second: the first frame after fireRate of game time
+  float hz, speed, fireRate;
 };
 
 class MgunRateGate : public MgunTriggerTest, public ::testing::WithParamInterface<RateCase> {};
 
-TEST_P(MgunRateGate, ShotsComeOnTheFirstFrameAfterEachInterval) {
+// Over ten seconds of holding, the gun fires speed / fireRate shots a second within one shot in
+// all, whatever the frame rate; no gap is shorter or longer than the frame before or after the
+// interval falls due.
+TEST_P(MgunRateGate, FiresAtItsRateWhateverTheFrameRate) {
   const RateCase& c = GetParam();
+  w.time().fixed_dt = 1.0f / c.hz;
   w.time().speed = c.speed;
   gun([&](mguntrigger& m) { m.fireRate = c.fireRate; });
-  ready();
-  std::vector<long> shots = hold_trigger(120);
-  ASSERT_GE(shots.size(), 4u);
-  for (long g : gaps(shots)) EXPECT_EQ(g, c.frames_apart);
+  ready(10000);
+  std::vector<long> shots = hold_trigger(int(std::lround(10.0f * c.hz)));
+  float want = 10.0f * c.speed / c.fireRate;
+  EXPECT_NEAR(float(shots.size()), want, 1.0f);
+  float frames_apart = c.fireRate / c.speed * c.hz;
+  for (long g : gaps(shots)) {
+    EXPECT_GE(g, std::max(1L, long(std::floor(frames_apart - 1e-3f))));
+    EXPECT_LE(g, long(std::ceil(frames_apart + 1e-3f)));
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Speeds, MgunRateGate,
-                         ::testing::Values(RateCase{1.0f, 0.12f, 8}, RateCase{0.5f, 0.12f, 15},
-                                           RateCase{2.0f, 0.12f, 4}, RateCase{1.0f, 0.29f, 18}));
+// The guns' own rates (MG4 and MG7 0.1, MG10 0.092, MG6 0.086) at the common refresh rates, and
+// the game speed scaling the rate.
+INSTANTIATE_TEST_SUITE_P(
+    Rates, MgunRateGate,
+    ::testing::Values(RateCase{30, 1, 0.1f}, RateCase{60, 1, 0.1f}, RateCase{100, 1, 0.1f}, RateCase{144, 1, 0.1f},
+                      RateCase{30, 1, 0.092f}, RateCase{60, 1, 0.092f}, RateCase{100, 1, 0.092f},
+                      RateCase{144, 1, 0.092f}, RateCase{30, 1, 0.086f}, RateCase{60, 1, 0.086f},
+                      RateCase{100, 1, 0.086f}, RateCase{144, 1, 0.086f}, RateCase{60, 0.5f, 0.12f},
+                      RateCase{60, 2, 0.12f}, RateCase{60, 1, 0.29f}),
+    [](const ::testing::TestParamInfo<RateCase>& i) {
+      return std::to_string(int(i.param.hz)) + "Hz_speed" + std::to_string(int(i.param.speed * 10)) + "_rate" +
+             std::to_string(int(std::lround(i.param.fireRate * 1000)));
+    });
 
 TEST_F(MgunTriggerTest, APressSoonAfterAShotWaitsForTheGate) {
   gun();
@@ -324,7 +344,7 @@ TEST_F(MgunTriggerTest, UnlimitedAmmunitionKeepsTheCountAndTheFire) {
   gun();
   ready();
   main_init::_unlimitAmmo = true;
-  EXPECT_EQ(hold_trigger(45 * 8).size(), 45u);
+  EXPECT_EQ(hold_trigger(frames_for_shots(45)).size(), 45u);
   EXPECT_EQ(bulletsNo::Bullets, 30);
   EXPECT_TRUE(gizmo::OnceReloaded);
   EXPECT_EQ(display(), "30/30");
@@ -346,13 +366,31 @@ TEST_F(MgunTriggerTest, AGunWithMissingPartsStillFiresEveryShotAndSaysWhatIsMiss
   engine::LogCapture log;
   gun();
   ready();
-  EXPECT_EQ(hold_trigger(5 * 8).size(), 5u) << "a failed lookup must not leave the re-entry guard set";
+  EXPECT_EQ(hold_trigger(frames_for_shots(5)).size(), 5u) << "a failed lookup must not leave the re-entry guard set";
   EXPECT_EQ(bulletsNo::Bullets, 25);
   int reports = 0;
   for (auto& l : log.lines())
     if (l.level == engine::LogLevel::error && l.text.find("\"rel_panel\"") != std::string::npos) ++reports;
   EXPECT_EQ(reports, 1);
   EXPECT_TRUE(log.contains("\"Smoke\""));
+}
+
+// The gun put away under a held finger never sees that finger lift; the next gun's first pull
+// must still pull and click.
+TEST_F(MgunTriggerTest, PuttingTheGunAwayWhileHeldLetsGoOfTheTrigger) {
+  gun();
+  ready();
+  kalasLock::semi = true;
+  ASSERT_EQ(hold_trigger(5).size(), 1u);
+  master->set_active(false);
+  release();
+  master->set_active(true);
+  frames(1);
+  EXPECT_FALSE(mguntrigger::pressed);
+  audio.clear();
+  EXPECT_EQ(hold_trigger(10).size(), 1u) << "the single-shot latch was let go too";
+  EXPECT_TRUE(trigger->get<engine::AnimationPlayer>()->is_playing("trigger_back"));
+  EXPECT_GT(audio.count(locked), 0) << "the first pull clicks";
 }
 
 TEST_F(MgunTriggerTest, ReleaseRestsTheTriggerAndClearsTheLatch) {

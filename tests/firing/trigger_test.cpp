@@ -82,9 +82,11 @@ TEST_F(RifleTest, AutomaticFireSpendsTheMagazineAtTheRateOfFire) {
   ready();
   safety_off();
   engine::LogCapture log;
-  std::vector<long> shots = hold_trigger(30 * 8 + 40);
+  std::vector<long> shots = hold_trigger(frames_for_shots(35));
   ASSERT_EQ(shots.size(), 30u);
-  for (size_t i = 1; i < shots.size(); ++i) EXPECT_EQ(shots[i] - shots[i - 1], 8) << "shot " << i;
+  // 0.12 s is 7.2 frames at 60 Hz: gaps of 7 and 8 frames that add up to the rate.
+  for (size_t i = 1; i < shots.size(); ++i) EXPECT_NEAR(shots[i] - shots[i - 1], 7.5, 0.5) << "shot " << i;
+  EXPECT_NEAR(float(shots.back() - shots.front()), 29 * 7.2f, 1.0f);
   EXPECT_EQ(bulletSS::Bullets, 0);
   EXPECT_EQ(display(), "0/30");
   EXPECT_FALSE(reload_script::OnceReloaded) << "the empty counter uncocks the rifle";
@@ -125,18 +127,18 @@ TEST_F(RifleTest, EachShotThrowsAShellThatRemovesItselfAndPicksOneOfFiveShellCli
   ready();
   safety_off();
   engine::LogCapture log;
-  hold_trigger(20 * 8);
+  hold_trigger(frames_for_shots(20));
   release(0);
   EXPECT_GT(shells_alive(), 0);
   EXPECT_LE(shells_alive(), 6) << "each shell leaves after its flight";
+  seconds(1.5f);
+  EXPECT_EQ(shells_alive(), 0);
   std::multiset<std::string> picks;
   for (auto& l : log.lines())
     if (l.text.size() == 1 && isdigit(static_cast<unsigned char>(l.text[0]))) picks.insert(l.text);
   EXPECT_EQ(picks.size(), 20u);
   for (auto& p : picks) EXPECT_TRUE(p >= "1" && p <= "5") << p;
   EXPECT_EQ(log.count(engine::LogLevel::error), 0) << "the shell template spawns cleanly";
-  seconds(1.5f);
-  EXPECT_EQ(shells_alive(), 0);
   EXPECT_EQ(audio.count(shells_falls), 20) << "every shot's shells land 1.3 s later";
 }
 
@@ -162,7 +164,7 @@ TEST_F(RifleTest, MissingGunPartsAreReportedOnceAndNeverJamTheTrigger) {
   engine::LogCapture log;
   ready();
   safety_off();
-  EXPECT_EQ(hold_trigger(5 * 8).size(), 5u) << "a failed lookup must not leave the re-entry guard set";
+  EXPECT_EQ(hold_trigger(frames_for_shots(5)).size(), 5u) << "a failed lookup must not leave the re-entry guard set";
   EXPECT_EQ(bulletSS::Bullets, 25);
   int panel = 0, shells = 0;
   for (auto& l : log.lines()) {

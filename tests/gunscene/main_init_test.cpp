@@ -59,7 +59,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Band{"edge_1_4", {1400, 1000}, 0.6222f, 1.0f, 1.0f, 4.2f},
                       Band{"edge_2_0", {2000, 1000}, 1.2222f, 0.76f, 0.78f, 5.0f},
                       Band{"edge_1_58", {1580, 1000}, 0.8022f, 1.0f, 1.0f, 5.0f},
-                      Band{"just_below_1_58", {1579, 1000}, 0.8012f, 1.0f, 1.0f, 4.2f}),
+                      Band{"just_below_1_58", {1579, 1000}, 0.8012f, 1.0f, 1.0f, 4.2f},
+                      // Below 4:3 the gun fits the width as it does at 4:3, where the shape's
+                      // formula would shrink it to nothing and turn it over.
+                      Band{"square", {1000, 1000}, 0.4167f, 1.03f, 1.05f, 4.2f},
+                      Band{"portrait_1400x1800", {1400, 1800}, 0.3241f, 1.03f, 1.05f, 4.2f},
+                      Band{"phone_portrait_800x1280", {800, 1280}, 0.2604f, 1.03f, 1.05f, 4.2f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GunSceneTest, OpeningAgainReplacesTheGunAndClearsLeftOverSpawns) {
@@ -245,6 +250,30 @@ TEST_F(GunSceneTest, SlowdownReappliesPitchOnlyWhenTheSpeedChanged) {
   world->time().speed = 0.7f;
   ctrl->slowdown();
   EXPECT_FLOAT_EQ(late->pitch, 0.7f);
+}
+
+// Every opening plays the new gun at the stored speed, and the way back restores the pitch of
+// what stays behind.
+TEST_F(GunSceneTest, EveryOpeningSlowsTheSoundsWithTheGameAndBackRestoresThem) {
+  build();
+  world->store().set_float("slider", 10);
+  auto* menu_music = world->create("menu_music", init1)->add<engine::SoundSource>();
+  open();
+  for (int opening = 1; opening <= 2; ++opening) {
+    SCOPED_TRACE("opening " + std::to_string(opening));
+    if (opening > 1) {  // as the weapon chooser opens the gun side
+      init1->set_active(false), init_menu->set_active(false);
+      init_main->set_active(true), init_menu_main->set_active(true);
+      world->run_frames(1);
+    }
+    world->run_frames(30);  // past the second pass of the settings
+    EXPECT_FLOAT_EQ(world->time().speed, 0.5f);
+    ASSERT_NE(gun(), nullptr);
+    EXPECT_FLOAT_EQ(gun()->find_child("trigger")->get<engine::SoundSource>()->pitch, 0.5f);
+    world->send(init_obj, "btn_menu_back", {}, engine::Receiver::required);
+    world->run_frames(2);
+    EXPECT_FLOAT_EQ(menu_music->pitch, 1.0f);
+  }
 }
 
 TEST_F(GunSceneTest, BackdropFollowsToggles14And15) {

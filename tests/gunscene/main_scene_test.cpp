@@ -2,6 +2,9 @@
 // objects, and a player can open a gun, switch on the media effects and find the way back.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "core/save_load_GlobalSettings.h"
 #include "engine/camera.h"
 #include "engine/log.h"
@@ -32,8 +35,9 @@ class MainSceneTest : public ::testing::Test {
     ASSERT_TRUE(w.load_scene("main"));
     ctrl = w.find("_init")->get<main_init>();
     ASSERT_NE(ctrl, nullptr);
+    // The `missing` weapon points at a template that is not there, whatever guns are built.
     for (size_t i = 0; i < ctrl->oruzja.size(); ++i)
-      if (int(i) != missing) ctrl->oruzja[i] = "Test/TinyGun";
+      ctrl->oruzja[i] = int(i) != missing ? "Test/TinyGun" : "Guns/NotBuiltYet";
   }
 
   // A click as the player makes it: down and up over the widget's centre.
@@ -104,6 +108,48 @@ TEST_F(MainSceneTest, OpensTheGunWithItsNameButtonsAndRoundDisplay) {
   EXPECT_EQ(w.find("btn_gun_meny_5"), nullptr);
   EXPECT_FALSE(ctrl->PanelSettings->active_self()) << "opened and closed once to load the settings";
 }
+
+// The gun's name stays clear of the top-left buttons and the tool column on every screen from
+// 800x600 up, narrow and tall ones included, and its rect holds the drawn text.
+struct NameCase {
+  glm::ivec2 screen;
+  int menu_position;
+  const char* name;
+  float em;  // the name's width in DejaVu Sans, from the font's advance widths
+};
+
+class GunNameLayout : public MainSceneTest, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(GunNameLayout, NothingOverlapsTheName) {
+  const NameCase& c = GetParam();
+  w.set_screen_size(c.screen);
+  load(c.menu_position);
+  w.run_frames(2);
+  engine::GameObject* label = w.find("txt_gun_name");
+  ASSERT_EQ(label->get<engine::UiText>()->text, c.name);
+  glm::vec2 lo, hi;
+  label->get<engine::UiRect>()->screen_rect(lo, hi);
+  float font_px = label->get<engine::UiText>()->font_size * w.ui_scale();
+  EXPECT_GE(hi.x - lo.x, c.em * font_px) << "the text is wider than its rect";
+  EXPECT_GE(font_px, 0.6f * 36.0f * w.ui_scale()) << "still readable";
+  std::vector<std::string> others = {"btn_back", "btn_media", "btn_settings"};
+  for (int k = 1; k <= 9; ++k) others.push_back("btn_gun_meny_" + std::to_string(k));
+  for (const std::string& n : others) {
+    engine::GameObject* o = w.find(n);
+    if (!o) continue;
+    glm::vec2 olo, ohi;
+    o->get<engine::UiRect>()->screen_rect(olo, ohi);
+    bool meet = lo.x < ohi.x && olo.x < hi.x && lo.y < ohi.y && olo.y < hi.y;
+    EXPECT_FALSE(meet) << n << " overlaps the name at " << c.screen.x << "x" << c.screen.y;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, GunNameLayout,
+    ::testing::Values(NameCase{{800, 600}, 12, "Volcano", 3.98f}, NameCase{{800, 720}, 12, "Volcano", 3.98f},
+                      NameCase{{800, 720}, 10, "MG10", 2.91f}, NameCase{{1024, 768}, 1, "MG4", 2.27f},
+                      NameCase{{800, 1080}, 12, "Volcano", 3.98f}, NameCase{{800, 1280}, 1, "MG4", 2.27f},
+                      NameCase{{1280, 720}, 12, "Volcano", 3.98f}, NameCase{{1920, 1080}, 1, "MG4", 2.27f}));
 
 TEST_F(MainSceneTest, AGunNotBuiltYetIsNamedOnScreen) {
   load(0, 0);

@@ -138,6 +138,25 @@ INSTANTIATE_TEST_SUITE_P(Table, GizmoThrowOut,
                          ::testing::Values(ThrowCase{false, 10, 9}, ThrowCase{false, 2, 0}, ThrowCase{true, 10, 10},
                                            ThrowCase{true, 1, 0}));
 
+// The gun on screen is scaled to the screen's shape; the handle stays under the finger at any
+// scale of its parents.
+class GizmoUnderTheFinger : public GizmoTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(GizmoUnderTheFinger, TheHandleFollowsTheFingerExactlyWhateverTheGunsScale) {
+  master->scale = glm::vec3(GetParam(), GetParam(), 1.0f);
+  build(false, 30, false);
+  engine::Camera* cam = camera_obj->get<engine::Camera>();
+  float before = rel_button->world_position().x;
+  press(rel_button);
+  glm::vec2 at = w.input().pointer();
+  move_by({-0.3f * 108.0f, 0.0f});  // 0.3 world units: inside the rail at every scale here
+  float finger = cam->screen_to_world(w.input().pointer()).x - cam->screen_to_world(at).x;
+  EXPECT_NEAR(rel_button->world_position().x - before, finger, 1e-4f);
+}
+
+// 16:9 (gun x 0.87), 4:3 (MasterParent 0.5556, gun x 1.03), a wide 2:1, and none.
+INSTANTIATE_TEST_SUITE_P(Scales, GizmoUnderTheFinger, ::testing::Values(1.0f, 0.87f, 0.5556f * 1.03f, 1.2222f * 0.76f));
+
 TEST_F(GizmoTest, TheHandleStaysOnItsRailBetweenTheLimits) {
   build(false, 30, false);
   rel_button->position = {0.7f, 0.4f, 0.2f};

@@ -2,6 +2,7 @@
 // A gun on a test bench: the named parts the triggers, the handle, the feed and the selectors
 // look up, a camera to aim the pointer with, and a sound device that records every voice it is
 // asked to start. Tests attach the behaviours they exercise and drive the pointer like a player.
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -88,6 +89,10 @@ class Bench : public ::testing::Test {
   // Holds the pointer down on `o` for n frames; returns the frames on which `probe` grew, once
   // per step it grew by.
   std::vector<long> hold(engine::GameObject* o, int n, const std::function<int()>& probe);
+  // Frames of holding that give n shots at `fireRate` (the first on the press), and not n + 1.
+  int frames_for_shots(int n, float fireRate = 0.12f) const {
+    return int(std::ceil(float(n - 1) * fireRate / w.time().fixed_dt)) + 2;
+  }
 
   RecordingAudio audio;
   engine::World w;

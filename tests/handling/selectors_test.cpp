@@ -38,6 +38,34 @@ INSTANTIATE_TEST_SUITE_P(
                       DirCase{{0, 0}, {-200, -150}, SwipeDir::none},
                       DirCase{{40, 40}, {40, 40}, SwipeDir::none}));            // a tap
 
+// A finger's jitter is no swipe: travel shorter than the least length reads as a tap.
+struct LeastCase {
+  glm::vec2 travel;
+  float dpi;
+  SwipeDir dir;
+};
+
+class LeastSwipe : public ::testing::TestWithParam<LeastCase> {};
+
+TEST_P(LeastSwipe, ShortTravelIsATap) {
+  const LeastCase& c = GetParam();
+  glm::vec2 s = swipe_vector({100, 100}, glm::vec2(100, 100) + c.travel, least_swipe_pixels(c.dpi));
+  for (SwipeDir d : {SwipeDir::up, SwipeDir::down, SwipeDir::right, SwipeDir::left})
+    EXPECT_EQ(swipe_is(s, d), d == c.dir) << c.travel.x << ", " << c.travel.y << " at " << c.dpi << " dpi";
+  if (c.dir == SwipeDir::none) {
+    EXPECT_EQ(s, glm::vec2(0.0f));
+  }
+}
+
+// The least length is 3 mm: 11.3 pixels at 96 dpi, 47.2 at 400 dpi.
+INSTANTIATE_TEST_SUITE_P(
+    Table, LeastSwipe,
+    ::testing::Values(LeastCase{{1, 0}, 96, SwipeDir::none}, LeastCase{{0, -11}, 96, SwipeDir::none},
+                      LeastCase{{8, 8}, 96, SwipeDir::none}, LeastCase{{0, 12}, 96, SwipeDir::up},
+                      LeastCase{{-12, 0}, 96, SwipeDir::left}, LeastCase{{40, 0}, 400, SwipeDir::none},
+                      LeastCase{{0, -48}, 400, SwipeDir::down},
+                      LeastCase{{12, 0}, 0, SwipeDir::right}));  // an unknown density counts as 96 dpi
+
 // ---- tap selector ----------------------------------------------------------------------------
 
 class SelectorTest : public bench::GunBench {
@@ -210,6 +238,25 @@ INSTANTIATE_TEST_SUITE_P(
         if (ch == ' ') ch = '_';
       return n;
     });
+
+TEST_F(SelectorTest, LeversIgnoreAFingersJitter) {
+  attach<swipeHoriz>(lock, [&](swipeHoriz& s) { s.on = on, s.off = off; });
+  frames(1);
+  swipe(lock, {-1, 0});
+  swipe(lock, {0, 6});
+  EXPECT_TRUE(swipeHoriz::locked) << "a 1-pixel or 6-pixel slide is a tap";
+  EXPECT_EQ(audio.count(on) + audio.count(off), 0);
+  swipe(lock, {0, 30});
+  EXPECT_TRUE(swipeHoriz::auto_);
+}
+
+TEST_F(SelectorTest, ThreePositionLeverKeepsAJitteredPressForALaterSwipe) {
+  attach<kalasLock>(lock, [&](kalasLock& k) { k.on = on, k.off = off; });
+  frames(1);
+  swipe(lock, {0, -3});
+  EXPECT_TRUE(kalasLock::locked);
+  EXPECT_TRUE(kalasLock::down) << "the press is not used up by the jitter";
+}
 
 TEST_F(SelectorTest, TwoQuickUpSwipesAreBothJudgedAgainstTheOldSide) {
   attach<swipeHoriz>(lock, [&](swipeHoriz& s) { s.on = on, s.off = off; });

@@ -4,8 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/save_load_GlobalSettings.h"
 #include "engine/registry.h"
@@ -36,9 +39,12 @@ TEST(SharedState, TheFixtureResetCoversFieldsTheOldListsLeftOut) {
 }
 
 // A class-level field left out of its class's registration would escape the reset (and `print`).
-// Pointers to live objects are set and cleared by their owners.
+// Pointers to live objects are set and cleared by their owners. A class template's fields belong
+// to each class that derives from it; a class the registry does not know is no behaviour (a
+// program option), except in shared/, whose structs are the shared part of a behaviour.
 TEST(SharedState, EveryClassLevelFieldOfTheGameIsRegistered) {
-  const std::regex class_line(R"(^(?:class|struct)\s+(\w+))");
+  const std::regex class_line(R"(^(?:template\s*<[^>]*>\s*)?(?:class|struct)\s+(\w+))");
+  const std::regex derived_line(R"(^(?:class|struct)\s+(\w+)\s*(?:final\s*)?:\s*public\s+(\w+)<)");
   const std::regex field_line(R"(^\s*static\s+inline\s+([^=;{]+?)\s+(\w+)\s*(?:=|;|\{))");
   int seen = 0;
   for (auto& e : std::filesystem::recursive_directory_iterator(SALVO_SOURCE_DIR "/src")) {
@@ -47,14 +53,24 @@ TEST(SharedState, EveryClassLevelFieldOfTheGameIsRegistered) {
     std::ifstream in(e.path());
     std::string line, cls;
     std::smatch m;
+    std::vector<std::pair<std::string, std::string>> fields;  // class, field
+    std::map<std::string, std::vector<std::string>> derived;  // class template -> its classes
     while (std::getline(in, line)) {
+      if (std::regex_search(line, m, derived_line)) derived[m[2]].push_back(m[1]);
       if (std::regex_search(line, m, class_line)) cls = m[1];
       if (!std::regex_search(line, m, field_line) || m[1].str().ends_with("*")) continue;
       std::string name = m[2];
       if (name.ends_with("_")) name.pop_back();  // auto_ is "auto" in data and scripts
+      fields.emplace_back(cls, name);
+    }
+    for (const auto& [owner, name] : fields) {
       ++seen;
-      const engine::ClassInfo* info = engine::Registry::instance().find(cls);
-      EXPECT_TRUE(info && info->static_field(name)) << rel << ": " << cls << "." << name << " is not registered";
+      auto d = derived.find(owner);
+      for (const std::string& c : d == derived.end() ? std::vector<std::string>{owner} : d->second) {
+        const engine::ClassInfo* info = engine::Registry::instance().find(c);
+        if (!info && !rel.starts_with("src/shared/")) continue;
+        EXPECT_TRUE(info && info->static_field(name)) << rel << ": " << c << "." << name << " is not registered";
+      }
     }
   }
   EXPECT_GT(seen, 40) << "the scan found the game's class-level fields";

@@ -156,6 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "layers": [{"kind": "tone", "freq": 15000}]})",
                   "layers[0].freq", "out of range"},
         BadRecipe{"not JSON", R"({"duration": 0.1, "layers": [)", "broken.json", "not valid JSON"},
+        BadRecipe{"number too large", R"({"duration": 0.1, "layers": [{"kind": "tone", "freq": 1e999}]})",
+                  "layers[0].freq", "number overflow"},
         BadRecipe{"silent", R"({"duration": 0.1, "layers": [{"kind": "noise", "gain": 0}]})",
                   "broken.json", "renders silence"},
         BadRecipe{"runaway nesting", R"({"duration": 30, "layers": [{"kind": "group",
@@ -168,6 +170,19 @@ INSTANTIATE_TEST_SUITE_P(
       std::replace(name.begin(), name.end(), ' ', '_');
       return name;
     });
+
+// Printing a value into the error text walks it recursively: one nested deep enough would end
+// the tool on a stack overflow instead of a message.
+TEST_F(SynthTool, AValueNestedTooDeepIsRefusedNamingWhere) {
+  const size_t depth = 200000;
+  const fs::path recipe = write_recipe("deep.json", R"({"duration": 0.1, "layers": [{"kind": "tone", "freq": )" +
+                                                        std::string(depth, '[') + std::string(depth, ']') + "}]}");
+  std::string err;
+  EXPECT_EQ(run(recipe, dir_ / "deep.wav", &err), 1);
+  EXPECT_NE(err.find(recipe.string() + ": layers[0].freq[0]"), std::string::npos) << err.substr(0, 300);
+  EXPECT_NE(err.find("nested deeper than"), std::string::npos) << err.substr(0, 300);
+  EXPECT_LT(err.size(), 400u) << "the message names the place, not the whole value";
+}
 
 TEST_F(SynthTool, TheProgramExitsNonZeroWithTheMessageOnStderr) {
   const fs::path recipe = write_recipe("kind.json", R"({"duration": 0.1, "layers": [{"kind": "laser"}]})");

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/internal/json_text.h"
+
 namespace synth {
 namespace {
 
@@ -429,9 +431,35 @@ Loop parse_loop(const json& j, const Context& ctx) {
   return loop;
 }
 
+// Refuses values nested deeper than any recipe needs before anything reads them: printing one
+// into an error text, as the field checks do, recurses once per level and would overflow the
+// stack. Walked with a list of its own for the same reason.
+void check_nesting(const json& doc, const std::string& file) {
+  struct Pending {
+    const json* value;
+    std::string path;
+    int depth;
+  };
+  std::vector<Pending> todo{{&doc, "", 1}};
+  while (!todo.empty()) {
+    Pending p = std::move(todo.back());
+    todo.pop_back();
+    if (!p.value->is_structured()) continue;
+    if (p.depth > kMaxNesting)
+      throw RecipeError(file + ": " + p.path + ": nested deeper than " + std::to_string(kMaxNesting) + " levels");
+    if (p.value->is_object()) {
+      for (const auto& item : p.value->items()) todo.push_back({&item.value(), join(p.path, item.key()), p.depth + 1});
+    } else {
+      for (size_t i = 0; i < p.value->size(); ++i)
+        todo.push_back({&(*p.value)[i], p.path + "[" + std::to_string(i) + "]", p.depth + 1});
+    }
+  }
+}
+
 }  // namespace
 
 Recipe parse_recipe(const json& doc, std::string_view file) {
+  check_nesting(doc, std::string(file));
   Context ctx{std::string(file), 44100};
   Fields f(doc, "", ctx);
   Recipe r;
@@ -456,14 +484,11 @@ Recipe parse_recipe(const json& doc, std::string_view file) {
 }
 
 Recipe parse_recipe_text(std::string_view text, std::string_view file) {
-  json doc;
-  try {
-    doc = json::parse(text);
-  } catch (const json::parse_error& e) {
-    // nlohmann's message carries the line and column.
-    throw RecipeError(std::string(file) + ": not valid JSON: " + e.what());
-  }
-  return parse_recipe(doc, file);
+  engine::JsonFault fault;
+  std::optional<json> doc = engine::parse_json(text, fault);
+  // The reason carries the line and column.
+  if (!doc) throw RecipeError(std::string(file) + ": " + (fault.key.empty() ? "" : fault.key + ": ") + "not valid JSON: " + fault.reason);
+  return parse_recipe(*doc, file);
 }
 
 Recipe load_recipe(const std::filesystem::path& file) {

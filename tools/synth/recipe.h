@@ -175,6 +175,7 @@ struct Recipe {
 inline constexpr double kMaxDuration = 60.0;
 inline constexpr int kMaxCopies = 4096;
 inline constexpr int kMaxDepth = 8;
+inline constexpr int kMaxNesting = 32;  // JSON levels of any value in a recipe, the file itself being one
 inline constexpr double kMaxPulseWidth = 0.1;
 
 // Parses and checks a recipe; `file` names it in errors. Throws RecipeError.

@@ -7,6 +7,7 @@
 #include "engine/animation.h"
 #include "engine/assets.h"
 #include "engine/field_codec.h"
+#include "engine/internal/json_text.h"
 #include "engine/internal/load_context.h"
 #include "engine/internal/media_cache.h"
 #include "engine/log.h"
@@ -53,20 +54,20 @@ bool read_value(const json& v, Property p, AnimKey& k, int& dims, std::string& e
   switch (p) {
     case Property::position:
     case Property::scale:
-      if (p == Property::scale && v.is_number()) {
-        k.v = glm::vec3(v.get<float>(), v.get<float>(), 1.0f);
+      if (float s; p == Property::scale && json_float(v, s)) {
+        k.v = glm::vec3(s, s, 1.0f);
         dims = 2;
         return true;
       }
-      if (!v.is_array() || v.size() < 2 || v.size() > 3 ||
-          !std::all_of(v.begin(), v.end(), [](const json& e) { return e.is_number(); }))
-        return err = "\"v\" must be [x, y] or [x, y, z]", false;
-      k.v = glm::vec3(v[0].get<float>(), v[1].get<float>(), v.size() == 3 ? v[2].get<float>() : 0.0f);
+      if (!v.is_array() || v.size() < 2 || v.size() > 3) return err = "\"v\" must be [x, y] or [x, y, z]", false;
+      k.v = glm::vec3(0.0f);
+      for (size_t i = 0; i < v.size(); ++i)
+        if (!json_float(v[i], k.v[int(i)])) return err = "\"v\" must be numbers within float range", false;
       dims = int(v.size());
       return true;
     case Property::rotation:
-      if (!v.is_number()) return err = "\"v\" must be degrees", false;
-      k.v = glm::vec3(v.get<float>(), 0.0f, 0.0f);
+      if (!json_float(v, k.v.x)) return err = "\"v\" must be degrees, a number within float range", false;
+      k.v.y = k.v.z = 0.0f;
       return true;
     case Property::shown:
       if (!v.is_boolean()) return err = "\"v\" must be true or false", false;
@@ -99,12 +100,13 @@ bool read_track(const json& j, AnimTrack& tr, std::string& err) {
     AnimKey k;
     int dims = 3;
     std::string why;
-    if (!kj.is_object() || !kj.contains("t") || !kj["t"].is_number() || kj["t"].get<float>() < 0.0f)
-      why = "needs \"t\", a time in seconds of at least 0";
+    float t = 0.0f;
+    if (!kj.is_object() || !kj.contains("t") || !json_float(kj["t"], t) || t < 0.0f)
+      why = "needs \"t\", a time in seconds of at least 0 within float range";
     else if (!kj.contains("v"))
       why = "needs a value \"v\"";
     else if (read_value(kj["v"], tr.property, k, dims, why))
-      k.t = kj["t"].get<float>();
+      k.t = t;
     if (!why.empty()) return err = "key " + std::to_string(i) + ": " + why, false;
     tr.dims = std::min(tr.dims, dims);
     tr.keys.push_back(std::move(k));
@@ -122,8 +124,8 @@ void read_header(const json& root, AnimClip& c, const std::string& file, bool& h
     else log_error(file + ": \"name\" must be a non-empty string; the clip is called \"" + c.name + "\"");
   }
   if (root.contains("length")) {
-    if (root["length"].is_number() && root["length"].get<float>() >= 0.0f) {
-      c.length = root["length"].get<float>();
+    if (float length; json_float(root["length"], length) && length >= 0.0f) {
+      c.length = length;
       has_length = true;
     } else {
       log_error(file + ": \"length\" must be seconds, at least 0; the last key's time is used");
@@ -138,13 +140,14 @@ void read_header(const json& root, AnimClip& c, const std::string& file, bool& h
 // A bad track is reported and left out; the rest of the clip stays usable.
 AnimClipPtr parse_clip(const std::string& text, const std::string& key, const std::string& file) {
   auto c = empty_clip(key, file);
-  json root;
-  try {
-    root = json::parse(text);
-  } catch (const json::parse_error& e) {
-    log_error(file + ": malformed JSON: " + e.what() + "; the clip is empty");
+  JsonFault fault;
+  auto parsed = parse_json(text, fault);
+  if (!parsed) {
+    log_error(file + ": malformed JSON" + (fault.key.empty() ? "" : " at \"" + fault.key + "\"") + ": " + fault.reason +
+              "; the clip is empty");
     return c;
   }
+  json root = std::move(*parsed);
   if (!root.is_object()) {
     log_error(file + ": a clip must be a JSON object; the clip is empty");
     return c;

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <thread>
 
-#include "engine/internal/picture.h"
+#include "engine/picture.h"
 
 namespace engine::platform {
 

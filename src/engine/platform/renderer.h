@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/internal/picture.h"
+#include "engine/picture.h"
 #include "engine/render.h"
 
 namespace engine {

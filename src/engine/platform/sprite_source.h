@@ -8,7 +8,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/assets.h"
-#include "engine/internal/picture.h"
+#include "engine/picture.h"
 
 namespace engine {
 

@@ -4,7 +4,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -15,10 +18,11 @@
 
 #include "engine/field_codec.h"
 #include "engine/internal/json_field.h"
+#include "engine/internal/json_text.h"
 #include "engine/internal/load_context.h"
 #include "engine/internal/media_cache.h"
-#include "engine/internal/picture.h"
 #include "engine/log.h"
+#include "engine/picture.h"
 #include "engine/platform/sprite_source.h"
 #include "engine/render.h"
 
@@ -104,11 +108,45 @@ std::string encode_png(const Picture& p, std::string& error) {
   return out;
 }
 
+namespace {
+// Empty when the whole of `bytes` reached the file, else why not.
+std::string write_bytes(const std::filesystem::path& file, const std::string& bytes) {
+  errno = 0;
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), std::streamsize(bytes.size()));
+  out.close();  // a full disk often shows only when the last block is flushed
+  if (!out.fail()) return {};
+  return errno ? std::strerror(errno) : "write failed";
+}
+
+// The whole file or none: written beside the target and renamed over it, so a full disk never
+// leaves half a picture under the target's name. A target that is no regular file (a device, a
+// pipe) cannot be replaced and is written in place.
+bool write_whole_file(const std::filesystem::path& file, const std::string& bytes, std::string& error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path target = fs::weakly_canonical(file, ec);  // replace a linked file, not the link
+  if (ec) target = file;
+  auto kind = fs::status(target, ec).type();
+  std::string why;
+  if (kind != fs::file_type::not_found && kind != fs::file_type::regular) {
+    why = write_bytes(target, bytes);
+  } else {
+    fs::path temp = target;
+    temp += ".part-" + std::to_string(::getpid());
+    why = write_bytes(temp, bytes);
+    if (why.empty()) fs::rename(temp, target, ec);
+    if (why.empty() && ec) why = ec.message();
+    if (!why.empty()) fs::remove(temp, ec);
+  }
+  if (!why.empty()) error = file.string() + ": cannot write: " + why;
+  return why.empty();
+}
+}  // namespace
+
 bool save_png(const Picture& p, const std::string& file, std::string& error) {
-  Surface view = surface_view(p);
-  if (!view) return error = SDL_GetError(), false;
-  if (IMG_SavePNG(view.get(), file.c_str()) != 0) return error = file + ": " + IMG_GetError(), false;
-  return true;
+  std::string bytes = encode_png(p, error);
+  return !bytes.empty() && write_whole_file(file, bytes, error);
 }
 
 SpritePtr make_sprite(PicturePtr picture, glm::vec2 pivot, float ppu) {
@@ -164,6 +202,35 @@ bool length_px(std::string_view v, float& out) {
   else if (unit == "in") out = n * dpi;
   else return false;
   return true;
+}
+
+// The name of the document's root element, past the XML declaration, comments and a doctype;
+// empty when there is none.
+std::string_view root_element(std::string_view text) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  for (size_t at = 0;;) {
+    at = text.find_first_not_of(" \t\r\n", at);
+    if (at == std::string_view::npos || text[at] != '<') return {};
+    std::string_view rest = text.substr(at);
+    size_t end = std::string_view::npos;
+    if (rest.starts_with("<?")) {
+      end = rest.find("?>");
+      if (end != std::string_view::npos) end += 2;
+    } else if (rest.starts_with("<!--")) {
+      end = rest.find("-->", 4);
+      if (end != std::string_view::npos) end += 3;
+    } else if (rest.starts_with("<!")) {
+      // A doctype's internal subset may hold '>' of its own.
+      size_t open = rest.find('['), close = rest.find('>');
+      if (open < close) close = rest.find('>', rest.find(']', open));
+      end = close == std::string_view::npos ? close : close + 1;
+    } else {
+      size_t name_end = rest.find_first_of(" \t\r\n/>", 1);
+      return rest.substr(1, (name_end == std::string_view::npos ? rest.size() : name_end) - 1);
+    }
+    if (end == std::string_view::npos) return {};
+    at += end;
+  }
 }
 }  // namespace
 
@@ -318,6 +385,12 @@ SpritePtr load_sprite_file(const Assets& assets, std::string_view path, std::str
   if (ends_with(name, ".svg")) {
     glm::vec2 size;
     std::string why;
+    // The rasteriser draws any other document as an empty picture without a word.
+    if (std::string_view root = root_element(*bytes); root != "svg") {
+      error = name + ": not an SVG picture (" +
+              (root.empty() ? std::string("no root element") : "its root element is <" + std::string(root) + ">") + ")";
+      return placeholder_sprite(path, name);
+    }
     // A tiny raster proves the document parses, so a broken file is reported at load, not mid-game.
     if (!rasterise_svg(*bytes, 4, why)) {
       error = name + ": " + why;
@@ -372,10 +445,8 @@ SpritePtr Assets::sprite(std::string_view path) { return cached_sprite(*this, pa
 namespace {
 bool read_vec(const nlohmann::json& j, int n, float* out) {
   if (!j.is_array() || int(j.size()) != n) return false;
-  for (int i = 0; i < n; ++i) {
-    if (!j[size_t(i)].is_number()) return false;
-    out[i] = j[size_t(i)].get<float>();
-  }
+  for (int i = 0; i < n; ++i)
+    if (!json_float(j[size_t(i)], out[i])) return false;
   return true;
 }
 
@@ -391,9 +462,9 @@ bool cut_sprite(const nlohmann::json& j, SpritePtr& f, LoadContext& ctx, std::st
   auto s = std::make_shared<Sprite>(*base);
   if (j.contains("pivot") && !read_vec(j["pivot"], 2, &s->pivot.x)) return err = "pivot: expected [x, y]", false;
   if (j.contains("pixels_per_unit")) {
-    if (!j["pixels_per_unit"].is_number() || !(j["pixels_per_unit"].get<float>() > 0.0f))
-      return err = "pixels_per_unit: expected a number above 0", false;
-    s->pixels_per_unit = j["pixels_per_unit"].get<float>();
+    float ppu = 0.0f;
+    if (!json_float(j["pixels_per_unit"], ppu) || !(ppu > 0.0f)) return err = "pixels_per_unit: expected a number above 0", false;
+    s->pixels_per_unit = ppu;
   }
   if (j.contains("rect")) {
     float r[4];

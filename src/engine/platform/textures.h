@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/internal/picture.h"
+#include "engine/picture.h"
 #include "engine/platform/raster_cache.h"
 #include "engine/platform/sprite_source.h"
 

@@ -31,6 +31,7 @@ std::string gl_renderer_name() {
 Window::Window() = default;
 
 Window::~Window() {
+  pacer_.stop();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -96,6 +97,7 @@ bool Window::create_renderer(std::string_view forced) {
       log_info("drawing with SDL's " + backend_ + " renderer" + (gpu_.empty() ? "" : " on " + gpu_) +
                (headless_ ? ", off screen" : ""));
       if (backend_ == "software" && forced.empty()) log_warning("no OpenGL: drawing falls back to the slow software renderer");
+      pacer_.start(renderer_, backend_ != "software");
       return true;
     }
     failures.append(" ").append(name).append(": ");
@@ -113,9 +115,21 @@ glm::ivec2 Window::size() const {
   return {w, h};
 }
 
+float Window::dpi() const {
+  if (!window_ || headless_) return 0.0f;
+  float ddpi = 0.0f;
+  int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0 || SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) != 0 || ddpi <= 0.0f) return 0.0f;
+  // High-DPI: the display counts window points, the game drawable pixels.
+  int ww = 1, wh = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  return ddpi * float(size().x) / float(std::max(ww, 1));
+}
+
 void Window::present() {
   if (!renderer_) return;
   SDL_RenderPresent(renderer_);
+  pacer_.frame_presented();
   ++presents_;
 }
 

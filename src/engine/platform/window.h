@@ -12,6 +12,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/input.h"
+#include "engine/platform/frame_pacer.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -35,15 +36,17 @@ class Window {
   bool open(const std::string& title, glm::ivec2 size, bool headless, std::string_view backend = {});
   // Feeds this frame's events into world.input() and the screen size; false once the user closed it.
   bool poll(World& world);
-  // Shows the frame drawn since the last present.
+  // Shows the frame drawn since the last present; waits while the driver is a frame behind.
   void present();
 
   bool is_open() const { return window_ != nullptr; }
   bool headless() const { return headless_; }
   glm::ivec2 size() const;                     // drawable size in pixels
+  float dpi() const;                           // drawable pixels per inch; 0 when unknown (headless)
   const std::string& backend() const { return backend_; }  // "opengl", "opengles2" or "software"
   const std::string& gpu() const { return gpu_; }          // the GL renderer string, when there is one
   long presents() const { return presents_; }  // frames shown so far
+  const FramePacer& pacer() const { return pacer_; }
   void set_fullscreen(bool on);
   bool fullscreen() const { return fullscreen_; }
 
@@ -63,6 +66,7 @@ class Window {
   bool headless_ = false, closed_ = false, fullscreen_ = false, video_ = false;
   std::string backend_, gpu_;
   long presents_ = 0;
+  FramePacer pacer_;
   glm::ivec2 last_size_{0};
   std::unordered_set<std::string> held_keys_;
   // Real touch fingers, mirrored the way Input ages them (ended fingers go after one frame).

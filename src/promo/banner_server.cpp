@@ -1,0 +1,66 @@
+#include "promo/banner_server.h"
+
+#include <cctype>
+#include <charconv>
+
+#include "core/settings_keys.h"
+#include "engine/log.h"
+#include "engine/store.h"
+#include "engine/web.h"
+
+namespace promo {
+
+std::string BannerServer::folder(engine::World& world, const std::string& scene_folder) {
+  if (!flag_url.empty()) return flag_url;
+  std::string setting = settings::read(world.store(), settings::bannerUrl);
+  return setting.empty() ? scene_folder : setting;
+}
+
+std::string random_query(engine::World& world) {
+  float r = world.random().range(0.0f, 100.0f);
+  char buf[32];
+  auto end = std::to_chars(buf, buf + sizeof buf, r).ptr;
+  return std::string(buf, end);
+}
+
+namespace {
+bool store_id_char(unsigned char ch) { return std::isalnum(ch) || ch == '.' || ch == '_'; }
+
+std::string percent_encode(std::string_view s) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char ch : s) {
+    if (std::isalnum(ch) || ch == '.' || ch == '_' || ch == '-' || ch == '~') {
+      out += char(ch);
+    } else {
+      out += '%';
+      out += kHex[ch >> 4];
+      out += kHex[ch & 15];
+    }
+  }
+  return out;
+}
+}  // namespace
+
+std::string store_link(std::string_view app_id) {
+  std::string_view id = app_id;
+  while (!id.empty() && (id.back() == '\n' || id.back() == '\r')) id.remove_suffix(1);
+  bool ok = !id.empty() && id.size() <= 150;
+  for (unsigned char ch : id) ok = ok && ch < 0x80 && store_id_char(ch);
+  if (!ok) {
+    engine::log_warning("refused the store identifier \"" + percent_encode(app_id) +
+                        "\" (percent-encoded here): only letters, digits, dots and underscores");
+    return {};
+  }
+  return std::string(kStoreDetails) + percent_encode(id);
+}
+
+void open_link(engine::World& world, const std::string& link) {
+  if (!link.empty()) world.web().open_external(link);
+}
+
+void report_event(engine::World& world, const std::string& event) {
+  if (world.host().on_device()) world.host().call("callFlurry_single", {event});
+}
+
+}  // namespace promo

@@ -1,0 +1,37 @@
+#pragma once
+// What the banner classes share: where the banner server is, the random query that keeps every
+// request address new, the store page of an app and the analytics call.
+#include <string>
+#include <string_view>
+
+#include "engine/world.h"
+
+namespace promo {
+
+// The store's app-details address; an identifier follows it.
+inline constexpr std::string_view kStoreDetails = "https://play.google.com/store/apps/details?id=";
+// This app's own store identifier, opened from the gun side.
+inline constexpr std::string_view kOwnStoreId = "org.salvo.firingsimulator";
+
+// The server folder to use instead of the scene's: --banner-url, else the "bannerUrl" setting,
+// else `scene_folder` as it stands.
+struct BannerServer {
+  static inline std::string flag_url;  // set by the program from --banner-url
+  static std::string folder(engine::World& world, const std::string& scene_folder);
+};
+
+// A random number from 0 to 100 in its shortest text form, e.g. "42.51237".
+std::string random_query(engine::World& world);
+
+// The store page of `app_id`: the identifier may hold only letters, digits, dots and
+// underscores (a trailing line break of the text file is dropped), and is percent-encoded into
+// the fixed https address. Anything else gives "" and logs the refusal.
+std::string store_link(std::string_view app_id);
+
+// Opens a store link outside the app; "" (no link yet, or a refused one) opens nothing.
+void open_link(engine::World& world, const std::string& link);
+
+// Sends an analytics event through the host; skipped off the device.
+void report_event(engine::World& world, const std::string& event);
+
+}  // namespace promo

@@ -1,0 +1,3 @@
+#pragma once
+#include "shared/state.h"
+#include "handling/feed.h"

@@ -1,0 +1,281 @@
+"""The gun kit: what it builds from a rig and a description, and how it refuses a bad one."""
+
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+KIT = os.path.join(SOURCE, "tools", "kit")
+sys.path.insert(0, KIT)
+
+import description  # noqa: E402
+import gun  # noqa: E402
+import panel  # noqa: E402
+from description import KitError  # noqa: E402
+
+RIG = os.path.join(SOURCE, "data", "sprites", "guns", "MG4", "rig.json")
+EFFECTS = os.path.join(SOURCE, "data", "kit", "effects")
+
+# A small magazine gun on MG4's rig; each error case below spoils one line of it.
+BASE = """\
+gun MG4
+scale 1.0
+trigger mguntrigger
+  fireRate 0.1
+  hit [1.0, 1.0] [0.0, 0.0]
+handle gizmo
+  hit [1.0, 1.0] [0.0, 0.0]
+feed clip_script
+  hit [1.0, 1.0] [0.0, 0.0]
+selector swipeHoriz
+  hit [1.0, 1.0] [0.0, 0.0]
+effects magazine
+counter bulletsNo
+  brojMetkova 50
+"""
+
+FIELDS = {"mguntrigger": ["fireRate", "GunShot"], "gizmo": ["Bull_Fall", "XlockMin", "XlockMax", "metakCev"],
+          "clip_script": ["clip_in"], "gunstock": ["cock", "m203"], "swipeHoriz": ["on", "off"], "kalasLock": ["on", "off"], "bulletsNo": ["brojMetkova"]}
+
+
+def rig():
+    with open(RIG, encoding="utf-8") as fh:
+        r = json.load(fh)
+    # A belt path for the belt tests: a bend, so spacing along both legs is checked.
+    r["points"]["belt"] = [[0.0, 0.0], [300.0, 0.0], [300.0, -400.0]]
+    return r
+
+
+def effects():
+    with open(os.path.join(EFFECTS, "magazine.json"), encoding="utf-8") as fh:
+        return {"magazine": json.load(fh)}
+
+
+def build(text, the_rig=None):
+    g = gun.Gun(description.read(text, "test.gun"), the_rig or rig(), effects(), FIELDS)
+    return g, g.template()
+
+
+def child(node, name):
+    return next(c for c in node["children"] if c["name"] == name)
+
+
+class KitErrors(unittest.TestCase):
+    CASES = [
+        # (what, line to change, its replacement, line named, words of the message)
+        ("unknown field", "  fireRate 0.1", "  fireRat 0.1", 4, "mguntrigger has no field \"fireRat\""),
+        ("unknown class", "handle gizmo", "handle gizmoo", 6, "unknown behaviour class \"gizmoo\""),
+        ("unknown statement", "scale 1.0", "scael 1.0", 2, "unknown statement \"scael\""),
+        ("missing part", "effects magazine", "effects magazine\nstock\n  hit [1, 1] [0, 0]", 13, "the rig has no part \"stock\""),
+        ("belt of 0", "effects magazine", "effects magazine\nbelt 0\n  path belt", 13, "belt of 0 rounds"),
+        ("belt off the rig", "effects magazine", "effects magazine\nbelt 5\n  path nowhere", 13, "no point list \"nowhere\""),
+        ("hit without offset", "  hit [1.0, 1.0] [0.0, 0.0]\nfeed", "  hit [1.0, 1.0]\nfeed", 7, "hit [width, height] [x, y]"),
+        ("unknown effects", "effects magazine", "effects belt", 12, "unknown effects \"belt\""),
+        ("no hit area", "  hit [1.0, 1.0] [0.0, 0.0]\nselector", "selector", 8, "feed needs a \"hit"),
+    ]
+
+    def test_each_error_names_the_gun_and_the_line(self):
+        for what, old, new, line, words in self.CASES:
+            with self.subTest(what):
+                self.assertIn(old, BASE)
+                with self.assertRaises(KitError) as e:
+                    build(BASE.replace(old, new, 1))
+                self.assertIn("test.gun:%d: MG4: " % line, str(e.exception))
+                self.assertIn(words, str(e.exception))
+
+    def test_a_missing_role_is_named(self):
+        with self.assertRaises(KitError) as e:
+            build(BASE.replace("selector swipeHoriz\n  hit [1.0, 1.0] [0.0, 0.0]\n", ""))
+        self.assertIn("MG4: no \"selector\" line", str(e.exception))
+
+    def test_the_build_step_fails_with_the_message(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            desc = os.path.join(tmp, "MG4.gun")
+            with open(desc, "w", encoding="utf-8") as fh:
+                fh.write(BASE.replace("effects magazine", "effects magazine\nbelt 0\n  path belt"))
+            run = subprocess.run([sys.executable, "-B", os.path.join(KIT, "salvo_kit.py"), "gun", desc, "--rig", RIG,
+                                  "--effects", EFFECTS, "--out", tmp], capture_output=True, text=True)
+            self.assertEqual(run.returncode, 1)
+            self.assertIn("MG4.gun:13: MG4: belt of 0 rounds", run.stderr)
+            self.assertFalse(os.path.exists(os.path.join(tmp, "templates")), "nothing is written for a bad gun")
+
+
+class KitBuilds(unittest.TestCase):
+    def test_positions_and_poses_come_from_the_rig(self):
+        g, t = build(BASE)
+        r = rig()["parts"]
+        self.assertEqual(child(t, "trigger")["position"], [r["trigger"]["pos"][0] / 100, r["trigger"]["pos"][1] / 100])
+        self.assertEqual(g.clips["trigger_back"]["tracks"][0]["keys"][-1]["v"], r["trigger"]["pull_angle"])
+        self.assertEqual(g.clips["clip_out"]["tracks"][0]["keys"][0]["v"], [0.0, r["magazine"]["out_offset"][1] / 100])
+        # The handle's stop is its travel; the description need not say it.
+        gizmo = child(child(t, "handle_slot"), "rel_button")["components"][-1]
+        self.assertEqual(gizmo["XlockMax"], r["handle"]["travel"][0] / 100)
+
+    def test_the_shared_effects_sit_at_the_muzzle_and_the_port(self):
+        _, t = build(BASE)
+        pts = rig()["points"]
+        self.assertEqual(child(t, "eff_pucaj")["position"], [round(pts["muzzle"][0] / 100 + 0.88, 4), pts["muzzle"][1] / 100])
+        self.assertEqual(child(t, "Caure")["position"], [pts["ejection_port"][0] / 100, pts["ejection_port"][1] / 100])
+
+    def test_belts_of_any_length_lie_evenly_along_the_rig_path(self):
+        for count in (1, 50, 100):
+            with self.subTest(count=count):
+                _, t = build(BASE + "belt %d\n  path belt\n  holder clipGO\n" % count)
+                rounds = child(t, "clipGO")["children"]
+                self.assertEqual([o["name"] for o in rounds], ["MetakR%d" % i for i in range(1, count + 1)])
+                self.assertEqual(rounds[0]["position"], [0.0, 0.0])
+                if count > 1:
+                    self.assertEqual(rounds[-1]["position"], [3.0, -4.0])
+                    # 700 px of path: every step is the same length, round the bend too.
+                    step = 7.0 / (count - 1)
+                    for a, b in zip(rounds, rounds[1:]):
+                        d = abs(b["position"][0] - a["position"][0]) + abs(b["position"][1] - a["position"][1])
+                        self.assertAlmostEqual(d, step, delta=2e-4)
+
+    def test_a_three_position_lever_gets_its_states(self):
+        r = json.load(open(os.path.join(SOURCE, "data", "sprites", "guns", "MG7", "rig.json"), encoding="utf-8"))
+        g, t = build(BASE.replace("MG4", "MG7").replace("swipeHoriz", "kalasLock") + "stock\n  cock lever\n  hit [0.8, 0.8] [0, 0]\n", r)
+        lever = child(child(t, "lock"), "Kocnica")
+        states = lever["components"][1]["states"]
+        self.assertEqual([s["name"] for s in states], ["locked", "locked_auto", "auto_semi", "semi_auto", "auto_locked"])
+        semi = r["parts"]["selector"]["positions"]["semi"]["angle"]
+        self.assertEqual(g.clips["lever_auto_semi"]["tracks"][0]["keys"][-1]["v"], semi)
+        self.assertEqual(child(t, "Drska_Levo")["rotation"], r["parts"]["stock"]["fold_angle"])
+        self.assertIn({"class": "gunstock", "cock": "lever"}, child(t, "Drska_Levo")["components"])
+
+
+# A belt-fed gun on MG11's rig (two barrels, a tap handle); MG3's rig has no selector.
+BELT_BASE = """\
+gun MG11
+trigger gatlingtrigger
+  hit rig
+handle reload_script
+  hit rig
+feed clip_script
+  hit rig
+selector swipeHoriz
+  hit rig
+effects belt
+belt 50
+counter bulletsNo
+  brojMetkova 50
+"""
+
+BELT_FIELDS = {"gatlingtrigger": [], "reload_script": [], "gizmo": ["XlockMin", "XlockMax", "metakCev"], "clip_script": [],
+               "swipeHoriz": ["lockFree"], "bulletsNo": ["brojMetkova"]}
+
+
+def belt_rig(name):
+    with open(os.path.join(SOURCE, "data", "sprites", "guns", name, "rig.json"), encoding="utf-8") as fh:
+        return json.load(fh)
+
+
+def build_belt(text, name="MG11", the_rig=None):
+    with open(os.path.join(EFFECTS, "belt.json"), encoding="utf-8") as fh:
+        fx = {"belt": json.load(fh)}
+    g = gun.Gun(description.read(text, "test.gun"), the_rig or belt_rig(name), fx, BELT_FIELDS)
+    return g, g.template()
+
+
+def find(node, name):
+    if node.get("name") == name:
+        return node
+    for c in node.get("children", []):
+        hit = find(c, name)
+        if hit is not None:
+            return hit
+    return None
+
+
+class KitBeltGuns(unittest.TestCase):
+    def test_the_box_hangs_in_its_holder_with_its_poses_and_rounds(self):
+        g, t = build_belt(BELT_BASE)
+        box = belt_rig("MG11")["parts"]["belt_box"]
+        holder = child(t, "clipGO")
+        clip = child(holder, "clip")
+        self.assertEqual(clip["position"], [box["pos"][0] / 100, box["pos"][1] / 100])
+        self.assertEqual(g.clips["clip_out"]["tracks"][0]["keys"][0]["v"], [box["out_offset"][0] / 100, box["out_offset"][1] / 100])
+        self.assertEqual(g.clips["clip_down"]["tracks"][1]["keys"][-1]["v"], box["out_angle"])
+        # The belt: 50 rounds, the ones from the box mouth on inside the box, the rest on the gun.
+        in_box = [r["name"] for r in child(clip, "belt_box")["children"]]
+        on_gun = [r["name"] for r in child(t, "belt")["children"]]
+        self.assertEqual(sorted(in_box + on_gun, key=lambda n: int(n[6:])), ["MetakR%d" % i for i in range(1, 51)])
+        self.assertIn("MetakR50", in_box)
+        self.assertIn("MetakR1", on_gun)
+        self.assertEqual(in_box, ["MetakR%d" % i for i in range(51 - len(in_box), 51)], "one run to the far end")
+
+    def test_rounds_turn_along_the_path(self):
+        r = belt_rig("MG11")
+        r["belt"]["points"] = [[0.0, 0.0], [0.0, -490.0]]  # straight down, clear of the box
+        _, t = build_belt(BELT_BASE, the_rig=r)
+        rounds = child(t, "belt")["children"]
+        self.assertEqual({x["rotation"] for x in rounds}, {-90.0}, "a belt hanging down points its rounds forward")
+        self.assertEqual(rounds[1]["position"], [0.0, -0.1])
+
+    def test_the_tap_handle_carries_the_bolt_and_the_second_barrel_flashes(self):
+        g, t = build_belt(BELT_BASE)
+        parts, pts = belt_rig("MG11")["parts"], belt_rig("MG11")["points"]
+        button = child(child(t, "handle_slot"), "rel_button")
+        self.assertEqual(button["components"][-1]["class"], "reload_script")
+        back = g.clips["rel_part_back"]["tracks"]
+        self.assertEqual(back[0]["keys"][-1]["v"], [parts["handle"]["travel"][0] / 100, 0.0])
+        # Over the stroke the bolt panel moves by its own travel, in the gun's frame.
+        moved = back[1]["keys"][-1]["v"][0] - back[1]["keys"][0]["v"][0] + back[0]["keys"][-1]["v"][0]
+        self.assertAlmostEqual(moved, parts["rel_panel"]["travel"][0] / 100, places=3)
+        self.assertEqual(child(t, "eff_pucaj1")["position"][1], pts["muzzle2"][1] / 100)
+        # The rig's hit rect, placed from the part.
+        hit = child(t, "trigger")["components"][1]
+        rect = belt_rig("MG11")["hit_rects"]["trigger"]
+        self.assertEqual(hit["offset"], [round((rect["center"][i] - parts["trigger"]["pos"][i]) / 100, 4) for i in (0, 1)])
+
+    def test_links_fly_along_the_rigs_direction_and_one_barrel_has_one_flash(self):
+        _, t = build_belt(BELT_BASE.replace("MG11", "MG2").replace("reload_script", "gizmo"), "MG2")
+        self.assertIsNone(find(t, "eff_pucaj1"))
+        self.assertIsNone(find(t, "smoke1"))
+        d = belt_rig("MG2")["points"]["link_dir"]
+        v = child(t, "Links")["components"][0]["velocity"]
+        self.assertAlmostEqual(v[0] * d[1], v[1] * d[0], places=2)
+        self.assertGreater(v[0] * d[0] + v[1] * d[1], 0)
+        self.assertIsNotNone(find(t, "metakCev"), "the dragged handle shows a chambered round")
+
+    def test_a_gun_without_a_lever_must_be_full_automatic(self):
+        text = BELT_BASE.replace("MG11", "MG3").replace("reload_script", "gizmo").replace("selector swipeHoriz\n  hit rig\n",
+                                                                                          "selector swipeHoriz\n")
+        with self.assertRaises(KitError) as e:
+            build_belt(text, "MG3")
+        self.assertIn("test.gun:8: MG3: the rig has no part \"selector\"", str(e.exception))
+        _, t = build_belt(text.replace("selector swipeHoriz\n", "selector swipeHoriz\n  lockFree true\n"), "MG3")
+        lock = child(t, "lock")
+        self.assertEqual([c["class"] for c in lock["components"]], ["SoundSource", "swipeHoriz"])
+
+
+class SettingsPanel(unittest.TestCase):
+    SKELETON = {"layout": {"per_column": 2, "columns_x": [-10, 10], "top": 5, "step": -3},
+                "toggle": {"name": "$name", "pos": "$position", "checkmark": "toggles/$name/on",
+                           "label": {"text": "$text", "key": "$key"}},
+                "panel": {"name": "P", "components": [{"class": "S", "checkKontrole": []}],
+                          "children": [{"name": "toggles", "children": []}]}}
+
+    def test_rows_become_toggles_in_columns(self):
+        rows = panel.read_rows("# comment\na_key | First\nb_key | Second one\nc_key | Third\n", "rows")
+        p = panel.build(self.SKELETON, rows, "skeleton")
+        toggles = p["children"][0]["children"]
+        self.assertEqual([t["name"] for t in toggles], ["toggle_00", "toggle_01", "toggle_02"])
+        self.assertEqual([t["pos"] for t in toggles], [[-10, 5], [-10, 2], [10, 5]])
+        self.assertEqual(toggles[1]["label"], {"text": "Second one", "key": "b_key"})
+        self.assertEqual(toggles[2]["checkmark"], "toggles/toggle_02/on")
+        self.assertEqual(p["components"][0]["checkKontrole"], ["toggles/toggle_00", "toggles/toggle_01", "toggles/toggle_02"])
+
+    def test_bad_rows_are_refused_at_their_line(self):
+        for text, words in (("a | x\nno label here\n", "rows:2: write"), ("a | x\na | y\n", "rows:2: key a is used twice"),
+                            ("a | 1\nb | 2\nc | 3\nd | 4\ne | 5\n", "5 toggles do not fit")):
+            with self.subTest(text=text), self.assertRaises(KitError) as e:
+                panel.build(self.SKELETON, panel.read_rows(text, "rows"), "rows")
+            self.assertIn(words, str(e.exception))
+
+
+if __name__ == "__main__":
+    unittest.main()
