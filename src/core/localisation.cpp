@@ -144,16 +144,11 @@ void tx_LOC::on_activate() {
 SALVO_CLASS(TextManager) {
   c.op("SetLanguage", &TextManager::SetLanguage);
   // The two class-level fields have no text form of their own: print shows what they hold.
-  auto& info = engine::Registry::instance().add("TextManager");
-  info.statics.push_back({"instance",
-                          [] { return TextManager::instance ? TextManager::instance->object().name() : std::string("null"); },
-                          [](const std::string&) { return false; }});
-  info.statics.push_back({"textTable",
-                          [] {
-                            return TextManager::textTable ? std::to_string(TextManager::textTable->size()) + " entries"
-                                                          : std::string("absent");
-                          },
-                          [](const std::string&) { return false; }});
+  c.static_field("instance", &TextManager::instance,
+                 [] { return TextManager::instance ? TextManager::instance->object().name() : std::string("null"); });
+  c.static_field("textTable", &TextManager::textTable, [] {
+    return TextManager::textTable ? std::to_string(TextManager::textTable->size()) + " entries" : std::string("absent");
+  });
 }
 
 SALVO_CLASS(tx_LOC) { c.field("STRING", &tx_LOC::STRING); }

@@ -5,6 +5,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/internal/json_field.h"
 #include "engine/log.h"
 #include "engine/registry.h"
 #include "engine/render.h"
@@ -457,13 +458,14 @@ void AnimStateMachine::on_engine_step(float game_dt, float) {
 
 template <> struct FieldCodec<AnimStateMachine::StateDef> {
   static const char* type_name() { return "state"; }
-  static bool load(AnimStateMachine::StateDef& f, const nlohmann::json& j, LoadContext& ctx, std::string& err) {
+  static bool load(AnimStateMachine::StateDef& f, const FieldData& data, LoadContext& ctx, std::string& err) {
+    const nlohmann::json& j = JsonField::json(data);
     if (!j.is_object() || !j.contains("name") || !j["name"].is_string())
       return err = "expected { \"name\": ..., \"clip\": ..., \"loop\": ... }", false;
     for (auto& [key, v] : j.items())
       if (key != "name" && key != "clip" && key != "loop") return err = "a state has no field \"" + key + "\"", false;
     f.name = j["name"].get<std::string>();
-    if (j.contains("clip") && !FieldCodec<AnimClipPtr>::load(f.clip, j["clip"], ctx, err))
+    if (j.contains("clip") && !FieldCodec<AnimClipPtr>::load(f.clip, JsonField::of(j["clip"]), ctx, err))
       return err = "state \"" + f.name + "\": " + err, false;
     f.loop = f.clip && f.clip->loop;
     if (j.contains("loop")) {
@@ -477,7 +479,8 @@ template <> struct FieldCodec<AnimStateMachine::StateDef> {
 
 template <> struct FieldCodec<AnimStateMachine::Transition> {
   static const char* type_name() { return "transition"; }
-  static bool load(AnimStateMachine::Transition& f, const nlohmann::json& j, LoadContext&, std::string& err) {
+  static bool load(AnimStateMachine::Transition& f, const FieldData& data, LoadContext&, std::string& err) {
+    const nlohmann::json& j = JsonField::json(data);
     auto text = [&](const char* key) { return j.contains(key) && j[key].is_string(); };
     if (!j.is_object() || !text("from") || !text("to") || !text("when"))
       return err = "expected { \"from\": state or \"*\", \"to\": state, \"when\": parameter, \"value\": bool }", false;

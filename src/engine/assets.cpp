@@ -6,10 +6,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/frame_work.h"
-#include "engine/json_text.h"
+#include "engine/internal/json_text.h"
+#include "engine/internal/media_cache.h"
+#include "engine/internal/templates.h"
 #include "engine/log.h"
-#include "engine/media_cache.h"
-#include "engine/templates.h"
 
 namespace engine {
 namespace {

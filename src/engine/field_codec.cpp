@@ -3,10 +3,49 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/templates.h"
+#include "engine/internal/json_field.h"
+#include "engine/internal/json_text.h"
+#include "engine/internal/load_context.h"
+#include "engine/internal/templates.h"
 #include "engine/world.h"
 
 namespace engine {
+
+namespace {
+const nlohmann::json& j_of(const FieldData& d) { return JsonField::json(d); }
+}  // namespace
+
+bool FieldData::is_null() const { return j_of(*this).is_null(); }
+bool FieldData::is_bool() const { return j_of(*this).is_boolean(); }
+bool FieldData::is_int() const { return j_of(*this).is_number_integer(); }
+bool FieldData::is_number() const { return j_of(*this).is_number(); }
+bool FieldData::is_string() const { return j_of(*this).is_string(); }
+bool FieldData::is_list() const { return j_of(*this).is_array(); }
+bool FieldData::is_table() const { return j_of(*this).is_object(); }
+bool FieldData::as_bool() const { return j_of(*this).get<bool>(); }
+bool FieldData::as_int(int& out) const { return json_int(j_of(*this), out); }
+bool FieldData::as_float(float& out) const { return json_float(j_of(*this), out); }
+std::string FieldData::as_string() const { return j_of(*this).get<std::string>(); }
+size_t FieldData::size() const { return j_of(*this).size(); }
+FieldData FieldData::operator[](size_t i) const { return JsonField::of(j_of(*this)[i]); }
+
+void bind_reference(LoadContext& ctx, std::string path, std::function<bool(GameObject&, std::string& error)> bind) {
+  ctx.fixups.push_back([path = std::move(path), bind = std::move(bind), &ctx](std::string& e) {
+    GameObject* o = ctx.resolve(path);
+    if (!o) return e = "no object at path \"" + path + "\"", false;
+    return bind(*o, e);
+  });
+}
+
+bool FieldCodec<ObjRef>::load(ObjRef& f, const FieldData& j, LoadContext& ctx, std::string& err) {
+  if (j.is_null()) return f = ObjRef(), true;
+  if (!j.is_string()) return err = "expected an object path", false;
+  bind_reference(ctx, j.as_string(), [&f](GameObject& o, std::string&) {
+    f = &o;
+    return true;
+  });
+  return true;
+}
 
 GameObject* LoadContext::resolve(const std::string& path) const {
   if (root) return root->find_path(path);
@@ -37,10 +76,10 @@ bool parse_bool_text(const std::string& text, bool& out) {
 }
 
 template <int N>
-bool VecCodec<N>::load(V& f, const nlohmann::json& j, LoadContext&, std::string& err) {
+bool VecCodec<N>::load(V& f, const FieldData& j, LoadContext&, std::string& err) {
   if constexpr (N == 4) {
     if (j.is_string()) {
-      std::string s = j.get<std::string>();
+      std::string s = j.as_string();
       unsigned r = 0, g = 0, b = 0, a = 255;
       int n = 0;
       if (s.size() == 7 && std::sscanf(s.c_str(), "#%2x%2x%2x%n", &r, &g, &b, &n) == 3 && n == 7) {
@@ -52,13 +91,13 @@ bool VecCodec<N>::load(V& f, const nlohmann::json& j, LoadContext&, std::string&
       return true;
     }
   }
-  if (!j.is_array() || j.size() < 2 || j.size() > size_t(N))
+  if (!j.is_list() || j.size() < 2 || j.size() > size_t(N))
     return err = "expected a list of " + std::to_string(N == 2 ? 2 : 2) + " to " + std::to_string(N) + " numbers", false;
   V v(0.0f);
   if constexpr (N == 4) v.w = 1.0f;
   for (size_t i = 0; i < j.size(); ++i) {
     if (!j[i].is_number()) return err = "expected numbers", false;
-    if (!json_float(j[i], v[int(i)])) return err = "number out of range", false;
+    if (!j[i].as_float(v[int(i)])) return err = "number out of range", false;
   }
   f = v;
   return true;
@@ -74,13 +113,13 @@ template struct VecCodec<2>;
 template struct VecCodec<3>;
 template struct VecCodec<4>;
 
-bool ResourceCodecBase::path_of(const nlohmann::json& j, std::string& path, std::string& err) {
+bool ResourceCodecBase::path_of(const FieldData& j, std::string& path, std::string& err) {
   if (!j.is_string()) return err = "expected a resource path", false;
-  path = j.get<std::string>();
+  path = j.as_string();
   return true;
 }
 
-bool FieldCodec<TemplatePtr>::load(TemplatePtr& f, const nlohmann::json& j, LoadContext& ctx, std::string& err) {
+bool FieldCodec<TemplatePtr>::load(TemplatePtr& f, const FieldData& j, LoadContext& ctx, std::string& err) {
   if (j.is_null()) return f = nullptr, true;
   std::string path;
   if (!path_of(j, path, err)) return false;

@@ -1,41 +1,52 @@
 #pragma once
 // How designer-set fields read from data and print for the script runner. One codec per field
-// type; object and component references resolve after the whole tree is built.
+// type; object and component references resolve after the whole tree is built. Codecs see the
+// data through FieldData, so the JSON parser stays inside the engine.
 #include <charconv>
+#include <cstddef>
+#include <cstdlib>
 #include <functional>
-#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include <glm/glm.hpp>
-#include <nlohmann/json.hpp>
 
 #include "engine/assets.h"
-#include "engine/json_text.h"
 #include "engine/scene.h"
 
 namespace engine {
 
-// What the loader knows while it builds one file's tree.
-struct LoadContext {
-  LoadContext(World& w, Assets& a, std::string f, GameObject* r = nullptr)
-      : world(w), assets(a), file(std::move(f)), root(r) {}
-  World& world;
-  Assets& assets;
-  std::string file;           // for error texts
-  GameObject* root = nullptr;  // references are paths from here ("." is the root itself)
-  std::vector<GameObject*> scene_roots;  // for scenes: the first path part names a root object
-  std::string object;  // the object being filled, for error texts
-  int errors = 0;
-  // Template paths being built around this file, outermost first: including one again is a cycle.
-  std::vector<std::string> includes;
-  std::string fallback_name;  // the name of a root node that names none (its template's name)
-  // Run after the tree exists; each returns false with a message when a reference is missing.
-  std::vector<std::function<bool(std::string& error)>> fixups;
+// One value of a template or scene as read from its file: a null, a bool, a number, a text, a
+// list or a table. A view: it lives no longer than the load that hands it out.
+class FieldData {
+ public:
+  bool is_null() const;
+  bool is_bool() const;
+  bool is_int() const;     // a whole number
+  bool is_number() const;  // whole or not
+  bool is_string() const;
+  bool is_list() const;
+  bool is_table() const;
+  bool as_bool() const;
+  // A number as the field's type; false, leaving `out` alone, when it is not one or does not fit.
+  bool as_int(int& out) const;
+  bool as_float(float& out) const;
+  std::string as_string() const;
+  size_t size() const;                   // elements of a list
+  FieldData operator[](size_t i) const;  // an element of a list
 
-  GameObject* resolve(const std::string& path) const;
+ private:
+  friend struct JsonField;  // the engine's side: makes views of parsed values and reads them
+  explicit FieldData(const void* node) : node_(node) {}
+  const void* node_;  // a parsed JSON value
 };
+
+// What the loader knows while it builds one file's tree (defined inside the engine).
+struct LoadContext;
+// Resolves `path` once the whole tree exists and hands the object to `bind`; a path that names no
+// object is a load error reported with the file, the object and the field.
+void bind_reference(LoadContext& ctx, std::string path, std::function<bool(GameObject&, std::string& error)> bind);
 
 std::string show_float(float v);
 bool parse_bool_text(const std::string& text, bool& out);
@@ -44,9 +55,9 @@ template <class F, class = void> struct FieldCodec;
 
 template <> struct FieldCodec<bool> {
   static const char* type_name() { return "bool"; }
-  static bool load(bool& f, const nlohmann::json& j, LoadContext&, std::string& err) {
-    if (!j.is_boolean()) return err = "expected true or false", false;
-    f = j.get<bool>();
+  static bool load(bool& f, const FieldData& j, LoadContext&, std::string& err) {
+    if (!j.is_bool()) return err = "expected true or false", false;
+    f = j.as_bool();
     return true;
   }
   static std::string show(bool v) { return v ? "true" : "false"; }
@@ -55,9 +66,9 @@ template <> struct FieldCodec<bool> {
 
 template <> struct FieldCodec<int> {
   static const char* type_name() { return "int"; }
-  static bool load(int& f, const nlohmann::json& j, LoadContext&, std::string& err) {
-    if (!j.is_number_integer()) return err = "expected an integer", false;
-    if (!json_int(j, f)) return err = "integer out of range", false;
+  static bool load(int& f, const FieldData& j, LoadContext&, std::string& err) {
+    if (!j.is_int()) return err = "expected an integer", false;
+    if (!j.as_int(f)) return err = "integer out of range", false;
     return true;
   }
   static std::string show(int v) { return std::to_string(v); }
@@ -69,9 +80,9 @@ template <> struct FieldCodec<int> {
 
 template <> struct FieldCodec<float> {
   static const char* type_name() { return "float"; }
-  static bool load(float& f, const nlohmann::json& j, LoadContext&, std::string& err) {
+  static bool load(float& f, const FieldData& j, LoadContext&, std::string& err) {
     if (!j.is_number()) return err = "expected a number", false;
-    if (!json_float(j, f)) return err = "number out of range", false;
+    if (!j.as_float(f)) return err = "number out of range", false;
     return true;
   }
   static std::string show(float v) { return show_float(v); }
@@ -84,9 +95,9 @@ template <> struct FieldCodec<float> {
 
 template <> struct FieldCodec<std::string> {
   static const char* type_name() { return "string"; }
-  static bool load(std::string& f, const nlohmann::json& j, LoadContext&, std::string& err) {
+  static bool load(std::string& f, const FieldData& j, LoadContext&, std::string& err) {
     if (!j.is_string()) return err = "expected a string", false;
-    f = j.get<std::string>();
+    f = j.as_string();
     return true;
   }
   static std::string show(const std::string& v) { return v; }
@@ -96,7 +107,7 @@ template <> struct FieldCodec<std::string> {
 // Vectors and colours: arrays of 2, 3 or 4 numbers (a colour may also be "#rrggbb" or "#rrggbbaa").
 template <int N> struct VecCodec {
   using V = glm::vec<N, float>;
-  static bool load(V& f, const nlohmann::json& j, LoadContext&, std::string& err);
+  static bool load(V& f, const FieldData& j, LoadContext&, std::string& err);
   static std::string show(const V& v);
 };
 template <> struct FieldCodec<glm::vec2> : VecCodec<2> { static const char* type_name() { return "vec2"; } };
@@ -105,31 +116,18 @@ template <> struct FieldCodec<glm::vec4> : VecCodec<4> { static const char* type
 
 template <> struct FieldCodec<ObjRef> {
   static const char* type_name() { return "object"; }
-  static bool load(ObjRef& f, const nlohmann::json& j, LoadContext& ctx, std::string& err) {
-    if (j.is_null()) return f = ObjRef(), true;
-    if (!j.is_string()) return err = "expected an object path", false;
-    std::string path = j.get<std::string>();
-    ctx.fixups.push_back([&f, path, &ctx](std::string& e) {
-      GameObject* o = ctx.resolve(path);
-      if (!o) return e = "no object at path \"" + path + "\"", false;
-      f = o;
-      return true;
-    });
-    return true;
-  }
+  static bool load(ObjRef& f, const FieldData& j, LoadContext& ctx, std::string& err);
   static std::string show(const ObjRef& r) { return r ? r->name() : "null"; }
 };
 
 template <class T> struct FieldCodec<CompRef<T>> {
   static const char* type_name() { return "component"; }
-  static bool load(CompRef<T>& f, const nlohmann::json& j, LoadContext& ctx, std::string& err) {
+  static bool load(CompRef<T>& f, const FieldData& j, LoadContext& ctx, std::string& err) {
     if (j.is_null()) return f = CompRef<T>(), true;
     if (!j.is_string()) return err = "expected an object path", false;
-    std::string path = j.get<std::string>();
-    ctx.fixups.push_back([&f, path, &ctx](std::string& e) {
-      GameObject* o = ctx.resolve(path);
-      if (!o) return e = "no object at path \"" + path + "\"", false;
-      T* c = o->get<T>();
+    std::string path = j.as_string();
+    bind_reference(ctx, path, [&f, path](GameObject& o, std::string& e) {
+      T* c = o.get<T>();
       if (!c) return e = "object \"" + path + "\" has no component of the wanted kind", false;
       f = c;
       return true;
@@ -141,34 +139,34 @@ template <class T> struct FieldCodec<CompRef<T>> {
 
 // Resources by path; a missing resource is a load error naming it.
 struct ResourceCodecBase {
-  static bool path_of(const nlohmann::json& j, std::string& path, std::string& err);
+  static bool path_of(const FieldData& j, std::string& path, std::string& err);
 };
 template <> struct FieldCodec<SoundClipPtr> : ResourceCodecBase {
   static const char* type_name() { return "sound"; }
-  static bool load(SoundClipPtr& f, const nlohmann::json& j, LoadContext& ctx, std::string& err);
+  static bool load(SoundClipPtr& f, const FieldData& j, LoadContext& ctx, std::string& err);
   static std::string show(const SoundClipPtr& v);
 };
 template <> struct FieldCodec<SpritePtr> : ResourceCodecBase {
   static const char* type_name() { return "sprite"; }
-  static bool load(SpritePtr& f, const nlohmann::json& j, LoadContext& ctx, std::string& err);
+  static bool load(SpritePtr& f, const FieldData& j, LoadContext& ctx, std::string& err);
   static std::string show(const SpritePtr& v);
 };
 template <> struct FieldCodec<AnimClipPtr> : ResourceCodecBase {
   static const char* type_name() { return "clip"; }
-  static bool load(AnimClipPtr& f, const nlohmann::json& j, LoadContext& ctx, std::string& err);
+  static bool load(AnimClipPtr& f, const FieldData& j, LoadContext& ctx, std::string& err);
   static std::string show(const AnimClipPtr& v);
 };
 template <> struct FieldCodec<TemplatePtr> : ResourceCodecBase {
   static const char* type_name() { return "template"; }
-  static bool load(TemplatePtr& f, const nlohmann::json& j, LoadContext& ctx, std::string& err);
+  static bool load(TemplatePtr& f, const FieldData& j, LoadContext& ctx, std::string& err);
   static std::string show(const TemplatePtr& v);
 };
 
 // Lists of any of the above.
 template <class E> struct FieldCodec<std::vector<E>> {
   static std::string type_name() { return std::string("list of ") + FieldCodec<E>::type_name(); }
-  static bool load(std::vector<E>& f, const nlohmann::json& j, LoadContext& ctx, std::string& err) {
-    if (!j.is_array()) return err = "expected a list", false;
+  static bool load(std::vector<E>& f, const FieldData& j, LoadContext& ctx, std::string& err) {
+    if (!j.is_list()) return err = "expected a list", false;
     f.clear();
     f.reserve(j.size());  // references keep pointers into the list: it must not grow later
     f.resize(j.size());
@@ -195,12 +193,12 @@ template <class E> struct FieldCodec<std::vector<E>> {
 // std::vector<bool> hands out proxies; the toggles arrays are common enough to deserve their own.
 template <> struct FieldCodec<std::vector<bool>> {
   static const char* type_name() { return "list of bool"; }
-  static bool load(std::vector<bool>& f, const nlohmann::json& j, LoadContext&, std::string& err) {
-    if (!j.is_array()) return err = "expected a list", false;
+  static bool load(std::vector<bool>& f, const FieldData& j, LoadContext&, std::string& err) {
+    if (!j.is_list()) return err = "expected a list", false;
     f.clear();
-    for (auto& e : j) {
-      if (!e.is_boolean()) return err = "expected a list of true/false", false;
-      f.push_back(e.get<bool>());
+    for (size_t i = 0; i < j.size(); ++i) {
+      if (!j[i].is_bool()) return err = "expected a list of true/false", false;
+      f.push_back(j[i].as_bool());
     }
     return true;
   }
@@ -216,9 +214,9 @@ template <> struct FieldCodec<std::vector<bool>> {
 template <class E> struct EnumNames;  // specialise: static constexpr std::pair<E, const char*> names[]
 template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static const char* type_name() { return "name"; }
-  static bool load(E& f, const nlohmann::json& j, LoadContext&, std::string& err) {
+  static bool load(E& f, const FieldData& j, LoadContext&, std::string& err) {
     if (!j.is_string()) return err = "expected a name", false;
-    return parse(j.get<std::string>(), f) || (err = "unknown name \"" + j.get<std::string>() + "\"", false);
+    return parse(j.as_string(), f) || (err = "unknown name \"" + j.as_string() + "\"", false);
   }
   static std::string show(E v) {
     for (auto& [e, n] : EnumNames<E>::names)

@@ -21,6 +21,14 @@ const OpInfo* ClassInfo::op(std::string_view n) const {
   return it == ops.end() ? nullptr : &it->second;
 }
 
+void ClassInfo::add_field(FieldInfo f) { fields.push_back(std::move(f)); }
+
+void ClassInfo::add_static(StaticFieldInfo s) { statics.push_back(std::move(s)); }
+
+void ClassInfo::add_op(std::string name, std::function<void(Component&, const Value&)> call) {
+  ops[name] = {name, std::move(call)};
+}
+
 Registry& Registry::instance() {
   static Registry r;
   return r;
@@ -35,6 +43,19 @@ ClassInfo& Registry::add(std::string name) {
   return *slot;
 }
 
+ClassInfo& Registry::add_class(std::string name, std::unique_ptr<Component> (*make)(), bool has_frame,
+                               bool has_late_frame) {
+  ClassInfo& info = add(std::move(name));
+  if (make) info.make = make;
+  info.add_op(std::string(msg::press), [](Component& c, const Value&) { c.on_press(); });
+  info.add_op(std::string(msg::release), [](Component& c, const Value&) { c.on_release(); });
+  info.add_op(std::string(msg::hover), [](Component& c, const Value&) { c.on_hover(); });
+  info.add_op(std::string(msg::drag), [](Component& c, const Value&) { c.on_drag(); });
+  info.has_frame = has_frame;
+  info.has_late_frame = has_late_frame;
+  return info;
+}
+
 const ClassInfo* Registry::find(std::string_view name) const {
   auto it = classes_.find(name);
   return it == classes_.end() ? nullptr : it->second.get();
@@ -44,6 +65,11 @@ std::vector<const ClassInfo*> Registry::all() const {
   std::vector<const ClassInfo*> out;
   for (auto& [n, c] : classes_) out.push_back(c.get());
   return out;
+}
+
+void Registry::reset_class_fields() const {
+  for (auto& [n, c] : classes_)
+    for (auto& f : c->statics) f.reset();
 }
 
 const ClassInfo* unregistered_class(const char* type_name) {

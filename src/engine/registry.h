@@ -16,8 +16,6 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/field_codec.h"
 #include "engine/scene.h"
 #include "engine/value.h"
@@ -28,7 +26,7 @@ struct FieldInfo {
   std::string name;
   std::string type;  // readable type for errors: "float", "object", "sound", ...
   // Sets the field from data; false with a message on a wrong type or a missing resource.
-  std::function<bool(Component&, const nlohmann::json&, LoadContext&, std::string& error)> load;
+  std::function<bool(Component&, const FieldData&, LoadContext&, std::string& error)> load;
   std::function<std::string(const Component&)> show;
 };
 
@@ -36,6 +34,7 @@ struct StaticFieldInfo {
   std::string name;
   std::function<std::string()> show;
   std::function<bool(const std::string&)> assign;  // from text; false when it does not parse
+  std::function<void()> reset;  // back to the value it held when the class was registered
 };
 
 struct OpInfo {
@@ -55,14 +54,24 @@ struct ClassInfo {
   const FieldInfo* field(std::string_view n) const;
   const StaticFieldInfo* static_field(std::string_view n) const;
   const OpInfo* op(std::string_view n) const;
+
+  // Out of line, so each class's registration compiles only its own lambdas.
+  void add_field(FieldInfo f);
+  void add_static(StaticFieldInfo s);
+  void add_op(std::string name, std::function<void(Component&, const Value&)> call);
 };
 
 class Registry {
  public:
   static Registry& instance();
   ClassInfo& add(std::string name);
+  // A class's entry with its maker (null for abstract classes) and the pointer operations.
+  ClassInfo& add_class(std::string name, std::unique_ptr<Component> (*make)(), bool has_frame, bool has_late_frame);
   const ClassInfo* find(std::string_view name) const;
   std::vector<const ClassInfo*> all() const;
+  // Every registered class-level field back to its start value, as at program start. The owning
+  // behaviours reset theirs at their first frame; tests call this between cases.
+  void reset_class_fields() const;
   // The ClassInfo of a C++ type registered with SALVO_CLASS (null for unregistered types).
   template <class T> static const ClassInfo*& of() {
     static const ClassInfo* info = nullptr;
@@ -91,13 +100,13 @@ template <class T> class ClassBuilder {
     FieldInfo f;
     f.name = name;
     f.type = FieldCodec<F>::type_name();
-    f.load = [member](Component& c, const nlohmann::json& j, LoadContext& ctx, std::string& err) {
+    f.load = [member](Component& c, const FieldData& j, LoadContext& ctx, std::string& err) {
       return FieldCodec<F>::load(static_cast<T&>(c).*member, j, ctx, err);
     };
     f.show = [member](const Component& c) {
       return FieldCodec<F>::show(static_cast<const T&>(c).*member);
     };
-    info_.fields.push_back(std::move(f));
+    info_.add_field(std::move(f));
     return *this;
   }
 
@@ -106,29 +115,39 @@ template <class T> class ClassBuilder {
     s.name = name;
     s.show = [var] { return FieldCodec<F>::show(*var); };
     s.assign = [var](const std::string& text) { return FieldCodec<F>::parse(text, *var); };
-    info_.statics.push_back(std::move(s));
+    // Registration runs after the field's own initialiser (it comes first in the same file).
+    s.reset = [var, start = *var] { *var = start; };
+    info_.add_static(std::move(s));
+    return *this;
+  }
+
+  // A class-level field with no text form of its own (a live object, a loaded table): `print`
+  // shows what `show` says, `set` refuses it, and the reset still restores its start value.
+  template <class F> ClassBuilder& static_field(std::string name, F* var, std::function<std::string()> show) {
+    info_.add_static({std::move(name), std::move(show), [](const std::string&) { return false; },
+                      [var, start = *var] { *var = start; }});
     return *this;
   }
 
   ClassBuilder& op(std::string name, void (T::*fn)()) {
-    info_.ops[name] = {name, [fn](Component& c, const Value&) { (static_cast<T&>(c).*fn)(); }};
+    info_.add_op(std::move(name), [fn](Component& c, const Value&) { (static_cast<T&>(c).*fn)(); });
     return *this;
   }
   template <class A> ClassBuilder& op(std::string name, void (T::*fn)(A)) {
     using Arg = std::decay_t<A>;
-    info_.ops[name] = {name, [fn, name](Component& c, const Value& v) {
-                         Arg a{};
-                         if (!value_as(v, a)) {
-                           op_argument_error(c, name, v);
-                           return;
-                         }
-                         (static_cast<T&>(c).*fn)(a);
-                       }};
+    info_.add_op(name, [fn, name](Component& c, const Value& v) {
+      Arg a{};
+      if (!value_as(v, a)) {
+        op_argument_error(c, name, v);
+        return;
+      }
+      (static_cast<T&>(c).*fn)(a);
+    });
     return *this;
   }
   // Any other shape of operation.
   ClassBuilder& op(std::string name, std::function<void(T&, const Value&)> fn) {
-    info_.ops[name] = {name, [fn](Component& c, const Value& v) { fn(static_cast<T&>(c), v); }};
+    info_.add_op(std::move(name), [fn](Component& c, const Value& v) { fn(static_cast<T&>(c), v); });
     return *this;
   }
 
@@ -139,16 +158,13 @@ template <class T> class ClassBuilder {
 // Gives every component class the pointer operations and its registry entry.
 template <class T> struct ClassRegistrar {
   ClassRegistrar(const char* name, void (*describe)(ClassBuilder<T>&)) {
-    ClassInfo& info = Registry::instance().add(name);
-    if constexpr (!std::is_abstract_v<T>) info.make = [] { return std::make_unique<T>(); };
-    info.ops[std::string(msg::press)] = {std::string(msg::press), [](Component& c, const Value&) { c.on_press(); }};
-    info.ops[std::string(msg::release)] = {std::string(msg::release), [](Component& c, const Value&) { c.on_release(); }};
-    info.ops[std::string(msg::hover)] = {std::string(msg::hover), [](Component& c, const Value&) { c.on_hover(); }};
-    info.ops[std::string(msg::drag)] = {std::string(msg::drag), [](Component& c, const Value&) { c.on_drag(); }};
-    Registry::of<T>() = &info;
+    std::unique_ptr<Component> (*make)() = nullptr;
+    if constexpr (!std::is_abstract_v<T>) make = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
     // &T::on_frame keeps Component's type unless some class on the way overrides it.
-    info.has_frame = !std::is_same_v<decltype(&T::on_frame), void (Component::*)()>;
-    info.has_late_frame = !std::is_same_v<decltype(&T::on_late_frame), void (Component::*)()>;
+    ClassInfo& info = Registry::instance().add_class(
+        name, make, !std::is_same_v<decltype(&T::on_frame), void (Component::*)()>,
+        !std::is_same_v<decltype(&T::on_late_frame), void (Component::*)()>);
+    Registry::of<T>() = &info;
     ClassBuilder<T> b(info);
     describe(b);
   }

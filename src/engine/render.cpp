@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "engine/internal/json_field.h"
 #include "engine/registry.h"
 
 namespace engine {
@@ -9,15 +10,16 @@ namespace engine {
 // A material in data: { "main_texture": sprite, "texture_scale": [x, y], "texture_offset": [x, y] }.
 template <> struct FieldCodec<std::shared_ptr<Material>> {
   static const char* type_name() { return "material"; }
-  static bool load(std::shared_ptr<Material>& f, const nlohmann::json& j, LoadContext& ctx, std::string& err) {
+  static bool load(std::shared_ptr<Material>& f, const FieldData& data, LoadContext& ctx, std::string& err) {
+    const nlohmann::json& j = JsonField::json(data);
     if (j.is_null()) return f = nullptr, true;
     if (!j.is_object()) return err = "expected a material object", false;
     auto m = std::make_shared<Material>();
     for (auto& [key, v] : j.items()) {
       bool ok = true;
-      if (key == "main_texture") ok = FieldCodec<SpritePtr>::load(m->main_texture, v, ctx, err);
-      else if (key == "texture_scale") ok = FieldCodec<glm::vec2>::load(m->texture_scale, v, ctx, err);
-      else if (key == "texture_offset") ok = FieldCodec<glm::vec2>::load(m->texture_offset, v, ctx, err);
+      if (key == "main_texture") ok = FieldCodec<SpritePtr>::load(m->main_texture, JsonField::of(v), ctx, err);
+      else if (key == "texture_scale") ok = FieldCodec<glm::vec2>::load(m->texture_scale, JsonField::of(v), ctx, err);
+      else if (key == "texture_offset") ok = FieldCodec<glm::vec2>::load(m->texture_offset, JsonField::of(v), ctx, err);
       else ok = (err = "unknown material setting \"" + key + "\"", false);
       if (!ok) {
         f = m;  // keep what loaded (a missing picture shows as the placeholder)

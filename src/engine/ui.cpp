@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/json_text.h"
+#include "engine/internal/json_field.h"
+#include "engine/internal/json_text.h"
 #include "engine/log.h"
 #include "engine/registry.h"
 #include "engine/world.h"
@@ -68,7 +69,8 @@ void fire(World& world, const std::vector<Binding>& bindings, const Value& value
   }
 }
 
-bool FieldCodec<Binding>::load(Binding& f, const nlohmann::json& j, LoadContext&, std::string& err) {
+bool FieldCodec<Binding>::load(Binding& f, const FieldData& data, LoadContext&, std::string& err) {
+  const nlohmann::json& j = JsonField::json(data);
   if (!j.is_object()) return err = "expected { \"target\": name, \"op\": operation }", false;
   for (auto& [key, v] : j.items())
     if (key != "target" && key != "op" && key != "arg") return err = "unknown binding setting \"" + key + "\"", false;

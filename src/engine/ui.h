@@ -102,7 +102,7 @@ void fire(World& world, const std::vector<Binding>& bindings, const Value& value
 // The operation must be one some class registered; the target is found when the binding fires.
 template <> struct FieldCodec<Binding> {
   static const char* type_name() { return "binding"; }
-  static bool load(Binding& f, const nlohmann::json& j, LoadContext& ctx, std::string& err);
+  static bool load(Binding& f, const FieldData& j, LoadContext& ctx, std::string& err);
   static std::string show(const Binding& b);
 };
 

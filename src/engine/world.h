@@ -23,7 +23,6 @@
 #include <vector>
 
 #include <glm/glm.hpp>
-#include <nlohmann/json_fwd.hpp>
 
 #include "engine/assets.h"
 #include "engine/calendar.h"
@@ -48,7 +47,6 @@ class Web;
 class Cameras;
 struct Template;
 struct ClassInfo;
-struct LoadContext;
 
 enum class Receiver { required, optional };
 
@@ -182,7 +180,9 @@ class World {
   struct Timer;
   struct Impl;
   struct Finger;
+  struct TreeBuilder;  // builds object trees from data (world_load.cpp)
   friend class GameObject;
+  friend struct TreeBuilder;
   friend struct WaitAwaiter;
 
   Host& impl_host();
@@ -203,8 +203,6 @@ class World {
   void sweep_destroyed();
   void end_sequences_of(GameObject& obj);
   void collect_frame_list() const;
-  GameObject* build(const nlohmann::json& node, GameObject* parent, LoadContext& ctx, int depth);
-  void load_components(GameObject& o, const nlohmann::json& list, LoadContext& ctx);
 
   Time time_;
   Input input_;

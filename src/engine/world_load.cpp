@@ -7,10 +7,12 @@
 
 #include "engine/field_codec.h"
 #include "engine/frame_work.h"
-#include "engine/json_text.h"
+#include "engine/internal/json_field.h"
+#include "engine/internal/json_text.h"
+#include "engine/internal/load_context.h"
+#include "engine/internal/templates.h"
 #include "engine/log.h"
 #include "engine/registry.h"
-#include "engine/templates.h"
 #include "engine/world.h"
 
 namespace engine {
@@ -87,7 +89,13 @@ template <class Pick> void read_placement(GameObject& o, Pick pick) {
 
 TemplatePtr World::load_template(std::string_view path) { return assets_->object_template(path); }
 
-void World::load_components(GameObject& o, const nlohmann::json& list, LoadContext& ctx) {
+struct World::TreeBuilder {
+  static GameObject* build(World& w, const nlohmann::json& node, GameObject* parent, LoadContext& ctx, int depth);
+  static void load_components(GameObject& o, const nlohmann::json& list, LoadContext& ctx);
+  static void run_fixups(LoadContext& ctx);
+};
+
+void World::TreeBuilder::load_components(GameObject& o, const nlohmann::json& list, LoadContext& ctx) {
   if (!list.is_array()) return load_error(ctx, "object \"" + o.name() + "\": \"components\" must be a list");
   for (auto& cj : list) {
     if (!cj.is_object() || !cj.contains("class") || !cj["class"].is_string()) {
@@ -111,7 +119,7 @@ void World::load_components(GameObject& o, const nlohmann::json& list, LoadConte
       }
       std::string err;
       size_t fixups_before = ctx.fixups.size();
-      if (!f->load(c, value, ctx, err)) {
+      if (!f->load(c, JsonField::of(value), ctx, err)) {
         load_error(ctx, "object \"" + o.name() + "\", field " + cls + "." + key + " (" + f->type + "): " + err);
         continue;
       }
@@ -129,7 +137,7 @@ void World::load_components(GameObject& o, const nlohmann::json& list, LoadConte
   }
 }
 
-GameObject* World::build(const nlohmann::json& node, GameObject* parent, LoadContext& ctx, int depth) {
+GameObject* World::TreeBuilder::build(World& w, const nlohmann::json& node, GameObject* parent, LoadContext& ctx, int depth) {
   if (!node.is_object()) {
     load_error(ctx, "an object must be a JSON object");
     return nullptr;
@@ -157,7 +165,7 @@ GameObject* World::build(const nlohmann::json& node, GameObject* parent, LoadCon
       ++ctx.errors;
       return nullptr;
     }
-    TemplatePtr inner = assets_->object_template(path);
+    TemplatePtr inner = w.assets_->object_template(path);
     if (!inner) {
       log_error(file + ": missing template \"" + path + "\"");
       ++ctx.errors;
@@ -175,7 +183,7 @@ GameObject* World::build(const nlohmann::json& node, GameObject* parent, LoadCon
       if ((*l)["name"].is_string()) name = (*l)["name"].get<std::string>();
       break;
     }
-  GameObject* o = create(name, parent);
+  GameObject* o = w.create(name, parent);
 
   // Each included layer reads its references from this object and reports under its own file.
   std::deque<LoadContext> inner;
@@ -211,17 +219,21 @@ GameObject* World::build(const nlohmann::json& node, GameObject* parent, LoadCon
     if (l.contains("children")) {
       if (!l["children"].is_array()) load_error(here, "object \"" + name + "\": \"children\" must be a list");
       else
-        for (auto& k : l["children"]) build(k, o, here, depth + 1);
+        for (auto& k : l["children"]) build(w, k, o, here, depth + 1);
     }
   }
   for (auto& c : inner) {
-    for (auto& f : c.fixups) {
-      std::string e;
-      if (!f(e)) load_error(c, e);
-    }
+    run_fixups(c);
     ctx.errors += c.errors;
   }
   return o;
+}
+
+void World::TreeBuilder::run_fixups(LoadContext& ctx) {
+  for (auto& f : ctx.fixups) {
+    std::string e;
+    if (!f(e)) load_error(ctx, e);
+  }
 }
 
 GameObject* World::instantiate(const TemplatePtr& tpl, GameObject* parent) {
@@ -238,12 +250,9 @@ GameObject* World::instantiate(const TemplatePtr& tpl, GameObject* parent) {
   {
     ctx.root = nullptr;
     // Build with a temporary root pointer: references resolve after the tree exists.
-    root = build(tpl->root, parent, ctx, 0);
+    root = TreeBuilder::build(*this, tpl->root, parent, ctx, 0);
     ctx.root = root;
-    for (auto& f : ctx.fixups) {
-      std::string e;
-      if (!f(e)) load_error(ctx, e);
-    }
+    TreeBuilder::run_fixups(ctx);
   }
   --building_;
   if (root && !building_) {
@@ -262,7 +271,7 @@ GameObject* World::spawn(const TemplatePtr& tpl, glm::vec3 position, glm::quat r
   LoadContext ctx(*this, *assets_, tpl->file);
   ctx.includes = {tpl->path};
   ctx.fallback_name = tpl->name();
-  GameObject* root = build(tpl->root, parent, ctx, 0);
+  GameObject* root = TreeBuilder::build(*this, tpl->root, parent, ctx, 0);
   if (root) {
     root->set_name(root->name() + "(Clone)");
     if (parent) {
@@ -274,10 +283,7 @@ GameObject* World::spawn(const TemplatePtr& tpl, glm::vec3 position, glm::quat r
     }
   }
   ctx.root = root;
-  for (auto& f : ctx.fixups) {
-    std::string e;
-    if (!f(e)) load_error(ctx, e);
-  }
+  TreeBuilder::run_fixups(ctx);
   --building_;
   if (root && !building_) create_components(*root);
   return root;
@@ -308,12 +314,9 @@ GameObject* World::stage_scene(std::string_view name) {
   LoadContext ctx(*this, *assets_, scene->file);
   std::vector<GameObject*> built;
   for (auto& node : scene->root["objects"])
-    if (GameObject* o = build(node, holder, ctx, 0)) built.push_back(o);
+    if (GameObject* o = TreeBuilder::build(*this, node, holder, ctx, 0)) built.push_back(o);
   ctx.scene_roots = built;
-  for (auto& f : ctx.fixups) {
-    std::string e;
-    if (!f(e)) load_error(ctx, e);
-  }
+  TreeBuilder::run_fixups(ctx);
   --building_;
   return holder;
 }

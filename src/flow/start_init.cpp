@@ -182,9 +182,8 @@ SALVO_CLASS(start_init) {
   c.field("P", &start_init::P);
   c.static_field("hasCameraPremission", &start_init::hasCameraPremission);
   c.static_field("RateOnBackCalled", &start_init::RateOnBackCalled);
-  engine::Registry::instance().add("start_init").statics.push_back(
-      {"Instance", [] { return start_init::Instance ? start_init::Instance->object().name() : std::string("null"); },
-       [](const std::string&) { return false; }});
+  c.static_field("Instance", &start_init::Instance,
+                 [] { return start_init::Instance ? start_init::Instance->object().name() : std::string("null"); });
   c.op("init_obj_after_settings", &start_init::init_obj_after_settings);
   c.op("provereZaFlash", &start_init::provereZaFlash);
   c.op("AskForCameraPremission", &start_init::AskForCameraPremission);

@@ -11,17 +11,16 @@
 #include "core/save_load_GlobalSettings.h"
 #include "engine/audio.h"
 #include "engine/log.h"
+#include "engine/registry.h"
 #include "engine/store.h"
 #include "engine/world.h"
 #include "firing/counters.h"
 #include "firing/gatlingtrigger.h"
 #include "firing/mguntrigger.h"
-#include "gunscene/main_init.h"
 #include "handling/clip_scripts.h"
 #include "handling/gizmo.h"
 #include "handling/reload_script.h"
 #include "handling/selectors.h"
-#include "view/mirror.h"
 
 namespace {
 
@@ -46,9 +45,7 @@ template <class Param>
 class OpenedGunTest : public ::testing::TestWithParam<Param> {
  protected:
   void SetUp() override {
-    main_init::_unlimitAmmo = false;
-    mirror::mirorBool = false;
-    save_load_GlobalSettings::vr_Oruzja.clear();
+    engine::Registry::instance().reset_class_fields();
     for (int i = 0; i < 13; ++i) save_load_GlobalSettings::vr_Oruzja.push_back(i);
     w.set_screen_size({1920, 1080});
     w.time().fixed_dt = 1 / 60.f;
@@ -158,8 +155,9 @@ TEST_P(BeltGunTemplateTest, OpensCleanlyWithItsBeltAndParts) {
                            "Caura", "Links", "Meci", "gui_bullets"})
     EXPECT_NE(w.find(part), nullptr) << part;
   auto* trig = w.find("trigger")->get<gatlingtrigger>();
-  if (trig->doubleBarrel)
+  if (trig->doubleBarrel) {
     for (const char* part : {"eff_pucaj1", "smoke1"}) EXPECT_NE(w.find(part), nullptr) << part;
+  }
 }
 
 TEST_P(BeltGunTemplateTest, EveryWorkedPartTakesItsOwnPresses) {
@@ -178,10 +176,12 @@ TEST_P(BeltGunTemplateTest, EverySoundItNamesWasMade) {
   open_gun();
   auto* trig = w.find("trigger")->get<gatlingtrigger>();
   EXPECT_TRUE(made(trig->GunShot) && made(trig->Shells_falls) && made(trig->Locked));
-  if (auto* handle = w.find("rel_button")->get<gizmo>())
+  if (auto* handle = w.find("rel_button")->get<gizmo>()) {
     EXPECT_TRUE(made(handle->Gun_Reload_Back) && made(handle->Gun_Reload_Fwd) && made(handle->Bull_Fall));
-  if (auto* handle = w.find("rel_button")->get<reload_script>())
+  }
+  if (auto* handle = w.find("rel_button")->get<reload_script>()) {
     EXPECT_TRUE(made(handle->Gun_Reload_Back) && made(handle->Gun_Reload_Fwd));
+  }
   auto* feed = w.find("clip")->get<clip_script>();
   EXPECT_TRUE(made(feed->clip_in) && made(feed->clip_out));
   auto* lever = w.find("lock")->get<swipeHoriz>();

@@ -11,6 +11,7 @@
 #include "core/prefs_array.h"
 #include "core/save_load_GlobalSettings.h"
 #include "engine/log.h"
+#include "engine/registry.h"
 #include "engine/store.h"
 #include "engine/world.h"
 
@@ -27,8 +28,7 @@ engine::Date date(const char* iso) {
 class ColdInit : public ::testing::Test {
  protected:
   void SetUp() override {
-    save_load_GlobalSettings::br_dostupnih_oruzja = 10;
-    save_load_GlobalSettings::vr_Oruzja.clear();
+    engine::Registry::instance().reset_class_fields();
   }
   void run_on(const char* iso) {
     world.calendar().fix(date(iso));

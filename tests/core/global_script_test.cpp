@@ -14,6 +14,7 @@
 #include "core/save_load_GlobalSettings.h"
 #include "engine/audio.h"
 #include "engine/log.h"
+#include "engine/registry.h"
 #include "engine/store.h"
 #include "engine/world.h"
 #include "flow/start_init.h"
@@ -42,10 +43,8 @@ class RecordingHost : public engine::Host {
 class GlobalScript : public ::testing::Test {
  protected:
   void SetUp() override {
-    _initScript_globalVar::ukupno_metaka = 0;
+    engine::Registry::instance().reset_class_fields();
     save_load_GlobalSettings::checkKontrole_b.assign(20, false);
-    start_init::hasCameraPremission = false;
-    TextManager::textTable.reset();
     dir = fs::temp_directory_path() / ("salvo-global-" + std::to_string(::getpid()) + "-" +
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);

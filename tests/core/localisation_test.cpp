@@ -13,6 +13,7 @@
 
 #include "core/localisation.h"
 #include "engine/log.h"
+#include "engine/registry.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 
@@ -68,7 +69,7 @@ TEST(LanguageFileDuplicates, LaterTextWinsWithAWarning) {
 class Localisation : public ::testing::Test {
  protected:
   void SetUp() override {
-    TextManager::textTable.reset();
+    engine::Registry::instance().reset_class_fields();
     root = fs::temp_directory_path() / ("salvo-lang-" + std::to_string(::getpid()) + "-" +
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(root / "Languages");

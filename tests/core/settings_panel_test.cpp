@@ -27,8 +27,7 @@ SALVO_CLASS(core_settings_listener) {
 class SettingsPanel : public ::testing::Test {
  protected:
   void SetUp() override {
-    save_load_GlobalSettings::checkKontrole_b.clear();
-    save_load_GlobalSettings::vr_Oruzja.clear();
+    engine::Registry::instance().reset_class_fields();
     world.set_screen_size({1280, 720});
     world.time().fixed_dt = 1.0f / 60.0f;
     world.calendar().fix({2025, 5, 5});

@@ -10,10 +10,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/internal/templates.h"
 #include "engine/log.h"
 #include "engine/registry.h"
 #include "engine/render.h"
-#include "engine/templates.h"
 #include "engine/world.h"
 
 namespace fs = std::filesystem;

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/behaviour.h"
+#include "engine/internal/templates.h"
 #include "engine/log.h"
-#include "engine/templates.h"
 #include "engine/world.h"
 
 namespace {

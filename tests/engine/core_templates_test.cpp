@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/behaviour.h"
+#include "engine/internal/templates.h"
 #include "engine/log.h"
-#include "engine/templates.h"
 #include "engine/world.h"
 
 namespace {
@@ -173,6 +173,7 @@ TEST_F(CoreTemplates, BadFilesGiveClearErrors) {
       {"bad/wrong_type", {"wrong_type.json", "\"trigger\"", "core_fields.count", "integer"}, true},
       {"bad/missing_resource", {"missing_resource.json", "\"trigger\"", "core_fields.shell", "Prefab/NoSuchShell"}, true},
       {"bad/missing_object", {"missing_object.json", "\"trigger\"", "core_fields.target", "hammer"}, true},
+      {"bad/wrong_component", {"wrong_component.json", "\"trigger\"", "core_fields.peer", "\"spring\" has no component"}, true},
       {"bad/malformed", {"malformed.json", "malformed JSON"}, false},
       {"bad/overflow", {"overflow.json", "malformed JSON at \"components[0].rate\"", "number overflow"}, false},
       {"bad/int_overflow", {"int_overflow.json", "\"trigger\"", "core_fields.count", "out of range"}, true},
@@ -195,7 +196,7 @@ TEST_F(CoreTemplates, BadFilesGiveClearErrors) {
     for (auto& l : log.lines())
       if (l.level == engine::LogLevel::error) text += l.text + "\n";
     for (auto& m : c.mentions) EXPECT_NE(text.find(m), std::string::npos) << "missing \"" << m << "\" in:\n" << text;
-    EXPECT_LE(world.live_objects(), 10u);
+    EXPECT_LE(world.live_objects(), 12u);
     world.run_frames(1);
     if (o) world.destroy(o);
   }

@@ -13,16 +13,16 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/camera.h"
+#include "engine/picture.h"
+#include "engine/internal/templates.h"
 #include "engine/log.h"
 #include "engine/particles.h"
-#include "engine/picture.h"
 #include "engine/platform/raster_cache.h"
 #include "engine/platform/renderer.h"
 #include "engine/platform/sprite_source.h"
 #include "engine/platform/window.h"
 #include "engine/registry.h"
 #include "engine/render.h"
-#include "engine/templates.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 

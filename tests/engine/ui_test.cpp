@@ -9,8 +9,8 @@
 
 #include "engine/behaviour.h"
 #include "engine/camera.h"
+#include "engine/internal/templates.h"
 #include "engine/log.h"
-#include "engine/templates.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 

@@ -19,14 +19,9 @@ class CountersTest : public ::testing::Test {
  public:
   void SetUp() override {
     w.time().fixed_dt = 1 / 60.f;
-    main_init::_unlimitAmmo = false;
-    bulletsNo::Bullets = bulletsNo::max_bullets = 0;
-    bulletSS::Bullets = bulletSS::max_bullets = 30;
-    bullets_m60::Bullets = bullets_m60::max_bullets = 100;
-    bullets_vul::Bullets = bullets_vul::max_bullets = 50;
-    gizmo::OnceReloaded = reload_script::OnceReloaded = reload_script_m60::OnceReloaded = false;
+    engine::Registry::instance().reset_class_fields();
   }
-  void TearDown() override { main_init::_unlimitAmmo = false; }
+  void TearDown() override { engine::Registry::instance().reset_class_fields(); }
 
   engine::UiText* add_display() {
     display = w.create("txt_bullets_num")->add<engine::UiText>();

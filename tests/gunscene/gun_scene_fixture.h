@@ -33,12 +33,8 @@ class GunSceneTest : public ::testing::Test {
   }
 
   static void reset_class_state() {
-    main_init::_unlimitAmmo = false;
-    main_init::advOnStart = false;
-    main_init::checkKontrole_b.clear();
-    mirror::mirorBool = false;
+    engine::Registry::instance().reset_class_fields();
     // Identity order: menu position p opens weapon p.
-    save_load_GlobalSettings::vr_Oruzja.clear();
     for (int i = 0; i < 13; ++i) save_load_GlobalSettings::vr_Oruzja.push_back(i);
   }
 

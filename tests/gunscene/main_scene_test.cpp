@@ -10,13 +10,13 @@
 #include "engine/camera.h"
 #include "engine/log.h"
 #include "engine/particles.h"
+#include "engine/registry.h"
 #include "engine/render.h"
 #include "engine/store.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "firing/counters.h"
 #include "gunscene/main_init.h"
-#include "view/mirror.h"
 
 namespace {
 
@@ -25,15 +25,10 @@ class MainSceneTest : public ::testing::Test {
   void SetUp() override {
     w.set_screen_size({1920, 1080});
     w.time().fixed_dt = 1 / 60.f;
-    main_init::_unlimitAmmo = false;
-    mirror::mirorBool = false;
-    save_load_GlobalSettings::vr_Oruzja.clear();
+    engine::Registry::instance().reset_class_fields();
     for (int i = 0; i < 13; ++i) save_load_GlobalSettings::vr_Oruzja.push_back(i);
   }
-  void TearDown() override {
-    main_init::_unlimitAmmo = false;
-    mirror::mirorBool = false;
-  }
+  void TearDown() override { engine::Registry::instance().reset_class_fields(); }
 
   // Loads "main" with every weapon opening the tiny test gun, except `missing`.
   void load(int menu_position = 1, int missing = -1) {

@@ -2,29 +2,15 @@
 
 #include <cmath>
 
-#include "core/initScript_globalVar.h"
-#include "firing/counters.h"
-#include "firing/gatlingtrigger.h"
-#include "firing/mguntrigger.h"
-#include "firing/trigger_m60.h"
-#include "firing/trigger_script.h"
-#include "firing/trigger_vul.h"
-#include "gunscene/main_init.h"
-#include "handling/btn_Zoom.h"
-#include "handling/clip_scripts.h"
-#include "handling/gizmo.h"
-#include "handling/gunstock.h"
-#include "handling/reload_script.h"
-#include "handling/selectors.h"
-#include "view/drag.h"
-#include "view/mirror.h"
-#include "view/shakeRotate.h"
+#include "engine/registry.h"
 
 namespace bench {
 
 SALVO_CLASS(AdvertProbe) {
   c.op("SarzerReklama", &AdvertProbe::SarzerReklama);
   c.op("RedDelay", &AdvertProbe::RedDelay);
+  c.static_field("requests", &AdvertProbe::requests);
+  c.static_field("red_delays", &AdvertProbe::red_delays);
 }
 
 unsigned RecordingAudio::start(const engine::Voice& v, float, float pitch) {
@@ -58,46 +44,7 @@ engine::AnimClipPtr make_clip(const std::string& name, float length) {
   return c;
 }
 
-void reset_shared_state() {
-  trigger_script::pressed = false;
-  mguntrigger::pressed = false;
-  mguntrigger::P = 0;
-  gatlingtrigger::pressed = false;
-  gatlingtrigger::P = 0;
-  trigger_script_m60::pressed = false;
-  trigger_script_vul::pressed = false;
-  trigger_script_vul::P = 0;
-  vulcan_cyl::pozicija = 0;
-  vulcan_cyl::rotateFloat = 0.0f;
-  vulcan_cyl::angle = 0.0f;
-  gunstock::drska = false;
-  btn_Zoom::zoom_ratio = 0;
-  lock_script::lock_locked = true;
-  lock_script::lock_auto = false;
-  kalasLock::locked = true;
-  kalasLock::semi = kalasLock::auto_ = kalasLock::down = kalasLock::prstDole = false;
-  swipeHoriz::locked = true;
-  swipeHoriz::auto_ = swipeHoriz::prstDole = false;
-  lock_script_vul::lock_locked = true;
-  lock_script_vul::lock_auto = lock_script_vul::prstDole = false;
-  gizmo::isOn = gizmo::reloaded = gizmo::OnceReloaded = gizmo::prstDole = false;
-  reload_script::prstDole = reload_script::OnceReloaded = reload_script::reloaded = false;
-  reload_script_m60::OnceReloaded = reload_script_m60::reloaded = false;
-  clip_script::clip = clip_script::prstDole = false;
-  clip_script_m60::clip = false;
-  clip_script_vul::clip = clip_script_vul::prstDole = false;
-  bulletsNo::Bullets = bulletsNo::max_bullets = 0;
-  bulletSS::Bullets = bulletSS::max_bullets = 30;
-  bullets_m60::Bullets = bullets_m60::max_bullets = 100;
-  bullets_vul::Bullets = bullets_vul::max_bullets = 50;
-  main_init::_unlimitAmmo = false;
-  mirror::mirorBool = false;
-  _drag::prstDole = false;
-  shakeRotate::rotate = shakeRotate::rotateFloat = 0.0f;
-  _initScript_globalVar::ukupno_metaka = 0;
-  AdvertProbe::requests = 0;
-  AdvertProbe::red_delays = 0;
-}
+void reset_shared_state() { engine::Registry::instance().reset_class_fields(); }
 
 Bench::Bench() : w({SALVO_ASSETS_DIR}, engine::Services{nullptr, nullptr, &audio}) {
   w.set_screen_size({1920, 1080});

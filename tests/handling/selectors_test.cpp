@@ -52,7 +52,9 @@ TEST_P(LeastSwipe, ShortTravelIsATap) {
   glm::vec2 s = swipe_vector({100, 100}, glm::vec2(100, 100) + c.travel, least_swipe_pixels(c.dpi));
   for (SwipeDir d : {SwipeDir::up, SwipeDir::down, SwipeDir::right, SwipeDir::left})
     EXPECT_EQ(swipe_is(s, d), d == c.dir) << c.travel.x << ", " << c.travel.y << " at " << c.dpi << " dpi";
-  if (c.dir == SwipeDir::none) EXPECT_EQ(s, glm::vec2(0.0f));
+  if (c.dir == SwipeDir::none) {
+    EXPECT_EQ(s, glm::vec2(0.0f));
+  }
 }
 
 // The least length is 3 mm: 11.3 pixels at 96 dpi, 47.2 at 400 dpi.

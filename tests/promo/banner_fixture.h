@@ -17,6 +17,7 @@
 #include "engine/host.h"
 #include "engine/log.h"
 #include "engine/picture.h"
+#include "engine/registry.h"
 #include "engine/store.h"
 #include "engine/web.h"
 #include "engine/world.h"
@@ -48,6 +49,7 @@ class BannerWorld : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(server.running());
+    engine::Registry::instance().reset_class_fields();
     root = std::filesystem::temp_directory_path() /
            ("salvo-banner-" + std::to_string(::getpid()) + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());

@@ -22,17 +22,10 @@ SALVO_CLASS(rotator_test_init) { c.op("btn_menu_back", &rotator_test_init::btn_m
 
 const std::string kStore(promo::kStoreDetails);
 
-template <class R> void reset_rotator() {
-  R::linkToOpen.clear(), R::appToOpen.clear();
-  R::bannerIndex = 0, R::randomLink = 0, R::didFinishDownload = false;
-}
-
 class Rotator : public BannerWorld {
  protected:
   void SetUp() override {
     BannerWorld::SetUp();
-    reset_rotator<BannerDownloader>();
-    reset_rotator<BannerDownloader1>();
     g_heard.clear();
   }
   void serve(const std::string& name, const std::string& body, std::vector<Route> pictures) {
@@ -75,7 +68,7 @@ TEST_F(Rotator, OnlyACheckedStoreIdentifierOpens) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
     fresh_world("2026-03-14");
-    reset_rotator<BannerDownloader>();
+    engine::Registry::instance().reset_class_fields();
     opened.clear(), host.calls.clear();
     serve("p.s.m", c.body, {{200, png_of(10)}, {200, png_of(20)}, {200, png_of(30)}});
     engine::GameObject* display = nullptr;

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/json_text.h"
+#include "engine/internal/json_text.h"
 
 namespace synth {
 namespace {

@@ -8,9 +8,10 @@
 #include "engine/assets.h"
 #include "engine/field_codec.h"
 #include "engine/frame_work.h"
-#include "engine/json_text.h"
+#include "engine/internal/json_text.h"
+#include "engine/internal/load_context.h"
+#include "engine/internal/media_cache.h"
 #include "engine/log.h"
-#include "engine/media_cache.h"
 
 namespace engine {
 namespace {
@@ -199,10 +200,10 @@ AnimClipPtr Assets::clip(std::string_view path) {
   return c;
 }
 
-bool FieldCodec<AnimClipPtr>::load(AnimClipPtr& f, const nlohmann::json& j, LoadContext& ctx, std::string& err) {
-  if (j.is_null()) return f = nullptr, true;
+bool FieldCodec<AnimClipPtr>::load(AnimClipPtr& f, const FieldData& data, LoadContext& ctx, std::string& err) {
+  if (data.is_null()) return f = nullptr, true;
   std::string path;
-  if (!path_of(j, path, err)) return false;
+  if (!path_of(data, path, err)) return false;
   const std::string key = clip_key(path);
   if (!ctx.assets.media().clips.count(key) && !ctx.assets.resolve("clips/" + key, {".json"})) {
     f = placeholder(ctx.assets, key);  // never null, so the players need no checks

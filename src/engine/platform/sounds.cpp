@@ -13,8 +13,9 @@
 #include "engine/audio.h"
 #include "engine/field_codec.h"
 #include "engine/frame_work.h"
+#include "engine/internal/load_context.h"
+#include "engine/internal/media_cache.h"
 #include "engine/log.h"
-#include "engine/media_cache.h"
 
 namespace engine {
 namespace {
@@ -158,10 +159,10 @@ SoundClipPtr Assets::sound(std::string_view path) {
   return remember(*this, key, clip);
 }
 
-bool FieldCodec<SoundClipPtr>::load(SoundClipPtr& f, const nlohmann::json& j, LoadContext& ctx, std::string& err) {
-  if (j.is_null()) return f = nullptr, true;
+bool FieldCodec<SoundClipPtr>::load(SoundClipPtr& f, const FieldData& data, LoadContext& ctx, std::string& err) {
+  if (data.is_null()) return f = nullptr, true;
   std::string path;
-  if (!path_of(j, path, err)) return false;
+  if (!path_of(data, path, err)) return false;
   const std::string key = sound_key(path);
   if (!ctx.assets.media().sounds.count(key) && !ctx.assets.resolve("sounds/" + key, {".wav"})) {
     f = remember(ctx.assets, key, silent(key));  // reported by the loader, with the object and field

@@ -17,9 +17,11 @@
 #include <sstream>
 
 #include "engine/field_codec.h"
-#include "engine/json_text.h"
+#include "engine/internal/json_field.h"
+#include "engine/internal/json_text.h"
+#include "engine/internal/load_context.h"
+#include "engine/internal/media_cache.h"
 #include "engine/log.h"
-#include "engine/media_cache.h"
 #include "engine/picture.h"
 #include "engine/platform/sprite_source.h"
 #include "engine/render.h"
@@ -480,11 +482,12 @@ bool cut_sprite(const nlohmann::json& j, SpritePtr& f, LoadContext& ctx, std::st
 }
 }  // namespace
 
-bool FieldCodec<SpritePtr>::load(SpritePtr& f, const nlohmann::json& j, LoadContext& ctx, std::string& err) {
+bool FieldCodec<SpritePtr>::load(SpritePtr& f, const FieldData& data, LoadContext& ctx, std::string& err) {
+  const nlohmann::json& j = JsonField::json(data);
   if (j.is_null()) return f = nullptr, true;
   if (j.is_object()) return cut_sprite(j, f, ctx, err);
   std::string path;
-  if (!path_of(j, path, err)) return false;
+  if (!path_of(data, path, err)) return false;
   std::string file_error;
   // The placeholder stays in the field so the object shows where its picture is missing.
   f = cached_sprite(ctx.assets, path, &file_error);

@@ -1,4 +1,4 @@
-#include "engine/json_text.h"
+#include "engine/internal/json_text.h"
 
 #include <cmath>
 #include <limits>

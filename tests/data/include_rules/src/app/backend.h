@@ -1,0 +1,3 @@
+#pragma once
+#include "engine/platform/textures.h"
+#include "engine/platform/window.h"
