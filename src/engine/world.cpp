@@ -13,7 +13,7 @@
 #include "engine/render.h"
 #include "engine/store.h"
 #include "engine/web.h"
-#include "engine/templates.h"
+#include "engine/internal/templates.h"
 
 namespace engine {
 

@@ -69,6 +69,9 @@ void GameModeSelection::IzAS_OdgledaoVideo(std::string) {
 
 SALVO_CLASS(GameModeSelection) {
   c.field("aclip", &GameModeSelection::aclip);
+  c.static_field("nextButtonAudio", &GameModeSelection::nextButtonAudio, [] {
+    return GameModeSelection::nextButtonAudio ? GameModeSelection::nextButtonAudio->path : std::string("null");
+  });
   c.static_field("imaRewardVideo", &GameModeSelection::imaRewardVideo);
   c.static_field("unlockWeapon", &GameModeSelection::unlockWeapon);
   c.static_field("GameMode", &GameModeSelection::GameMode);

@@ -114,13 +114,14 @@ class ClipJolt : public ClipScriptTest, public ::testing::WithParamInterface<boo
 TEST_P(ClipJolt, SeatingAMagazineJoltsTheGunButABeltBoxDoesNot) {
   const bool gatling = GetParam();
   magazine(gatling);
+  const float untouched = shakeRotate::rotateFloat;
   tap_feed();
   seconds(0.5f);
   EXPECT_FLOAT_EQ(shakeRotate::rotate, gatling ? 0.0f : -1.0f);
-  EXPECT_FLOAT_EQ(shakeRotate::rotateFloat, gatling ? 0.0f : 0.05f);
+  EXPECT_FLOAT_EQ(shakeRotate::rotateFloat, gatling ? untouched : 0.05f);
   seconds(0.1f);
   EXPECT_FLOAT_EQ(shakeRotate::rotate, 0.0f);
-  EXPECT_FLOAT_EQ(shakeRotate::rotateFloat, gatling ? 0.0f : 0.04f);
+  EXPECT_FLOAT_EQ(shakeRotate::rotateFloat, gatling ? untouched : 0.04f);
 }
 
 INSTANTIATE_TEST_SUITE_P(MagazineAndBeltBox, ClipJolt, ::testing::Bool());

@@ -3,6 +3,10 @@
 #include <cmath>
 
 #include "engine/registry.h"
+#include "firing/counters.h"
+#include "handling/clip_scripts.h"
+#include "handling/gizmo.h"
+#include "handling/selectors.h"
 
 namespace bench {
 

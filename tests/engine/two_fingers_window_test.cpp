@@ -39,6 +39,7 @@ class TwoFingersInTheWindow : public ::testing::Test {
     settings::write(w.store(), settings::vr_Oruzja, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
     w.store().set_int("menu_pozicija", 1);
     ASSERT_TRUE(w.load_scene("main"));
+    app::show_gun_side(w);
     frames(30);
   }
   // A finger event at a game point (pixels, y up), as a touch screen reports it.
