@@ -2,6 +2,8 @@
 // The program around the game: services, window, the frame loop, the runner and the figures.
 #include <chrono>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/keyboard_controls.h"
@@ -31,6 +33,10 @@ class App {
  private:
   bool start();
   void frame();
+  int finish(int status);
+  // The page's questions: "field CLASS.FIELD" gives a class-level field's value, "point NAME"
+  // where the pointer would press that object (screen pixels from the bottom-left); "" otherwise.
+  std::string answer_page(std::string_view question);  // after the last frame: screenshot, figures, save; the exit status
   bool stopping() const;  // the window closed or a stop signal came
   bool screenshot(const std::filesystem::path& file);
   bool open_start_scene();  // false when the scene cannot be opened (already logged)

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "engine/log.h"
+#include "engine/platform/main_loop.h"
 
 namespace fs = std::filesystem;
 
@@ -477,6 +478,7 @@ bool SettingsStore::save() {
   }
   dirty_.clear();
   reported_write_failure_ = false;
+  platform::files_saved();
   return true;
 }
 

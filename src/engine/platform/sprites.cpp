@@ -450,9 +450,11 @@ bool read_vec(const nlohmann::json& j, int n, float* out) {
 
 bool cut_sprite(const nlohmann::json& j, SpritePtr& f, LoadContext& ctx, std::string& err) {
   static const char* known[] = {"path", "pivot", "pixels_per_unit", "rect"};
-  for (auto& [key, v] : j.items())
+  for (auto& item : j.items()) {
+    const std::string& key = item.key();
     if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return key == k; }) == std::end(known))
       return err = "unknown sprite setting \"" + key + "\"", false;
+  }
   if (!j.contains("path") || !j["path"].is_string()) return err = "a sprite object needs a \"path\"", false;
   std::string path = j["path"].get<std::string>();
   std::string file_error;

@@ -1,5 +1,6 @@
 #include "engine/platform/window.h"
 #include "engine/platform/rumble.h"
+#include "engine/platform/main_loop.h"
 
 #include <SDL.h>
 
@@ -97,7 +98,8 @@ bool Window::create_renderer(std::string_view forced) {
       log_info("drawing with SDL's " + backend_ + " renderer" + (gpu_.empty() ? "" : " on " + gpu_) +
                (headless_ ? ", off screen" : ""));
       if (backend_ == "software" && forced.empty()) log_warning("no OpenGL: drawing falls back to the slow software renderer");
-      pacer_.start(renderer_, backend_ != "software");
+      // The browser paces frames itself: one per animation frame, and WebGL has no fences.
+      pacer_.start(renderer_, backend_ != "software" && !in_browser());
       return true;
     }
     failures.append(" ").append(name).append(": ");
