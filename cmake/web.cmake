@@ -44,7 +44,7 @@ target_include_directories(salvo PRIVATE ${web_includes})
 target_link_libraries(salvo PRIVATE ${web_libraries})
 target_link_options(salvo PRIVATE -fwasm-exceptions -lopenal -lidbfs.js
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sTOTAL_STACK=8MB -sMAX_WEBGL_VERSION=1
-  -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=1
+  -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=0
   "-sEXPORTED_RUNTIME_METHODS=['FS','ccall']"
   --pre-js ${browser}/pre.js
   --preload-file ${SALVO_WEB_ASSETS}@/assets)

@@ -19,6 +19,7 @@
 #include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/registry.h"
+#include "engine/ui.h"
 #include "engine/platform/main_loop.h"
 #include "engine/platform/renderer.h"
 #include "engine/platform/stop_signals.h"
@@ -97,6 +98,11 @@ std::string App::answer_page(std::string_view question) {
     const auto* cls = dot == std::string::npos ? nullptr : engine::Registry::instance().find(field.substr(0, dot));
     const auto* f = cls ? cls->static_field(field.substr(dot + 1)) : nullptr;
     return f ? f->show() : "";
+  }
+  if (std::string name = ask("text "); !name.empty()) {
+    engine::GameObject* o = resolve_target(*world_, name);
+    auto* text = o ? o->get<engine::UiText>() : nullptr;
+    return text ? text->text : "";
   }
   if (std::string name = ask("point "); !name.empty()) {
     engine::GameObject* o = resolve_target(*world_, name);

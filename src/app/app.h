@@ -34,8 +34,9 @@ class App {
   bool start();
   void frame();
   int finish(int status);
-  // The page's questions: "field CLASS.FIELD" gives a class-level field's value, "point NAME"
-  // where the pointer would press that object (screen pixels from the bottom-left); "" otherwise.
+  // The page's questions: "field CLASS.FIELD" gives a class-level field's value, "text NAME" an
+  // active object's text, "point NAME" where the pointer would press that object (screen pixels
+  // from the bottom-left); "" otherwise.
   std::string answer_page(std::string_view question);  // after the last frame: screenshot, figures, save; the exit status
   bool stopping() const;  // the window closed or a stop signal came
   bool screenshot(const std::filesystem::path& file);

@@ -36,9 +36,10 @@ void browser_frame(void* arg) {
 }  // namespace
 
 int run_frames(std::function<bool()> frame, std::function<int()> finish) {
-  // 0 frames per second: follow the browser's animation frames (the display's refresh).
-  emscripten_set_main_loop_arg(browser_frame, new Loop{std::move(frame), std::move(finish)}, 0, 1);
-  return 0;  // not reached: the call above hands this thread to the browser
+  // 0 frames per second: follow the browser's animation frames (the display's refresh). The
+  // caller's stack is not kept for the frames (an unwinding one would run its destructors).
+  emscripten_set_main_loop_arg(browser_frame, new Loop{std::move(frame), std::move(finish)}, 0, 0);
+  return 0;
 }
 
 void run_beside(const std::function<void()>& beside, const std::function<void()>& here) {

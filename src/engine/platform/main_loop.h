@@ -8,9 +8,9 @@
 
 namespace engine::platform {
 
-// Calls `frame` until it returns false, then returns `finish()`. In the browser this never
-// returns to its caller: the caller's locals stay alive (the stack is kept) while the page runs,
-// and `finish` ends the program with its status.
+// Calls `frame` until it returns false, then returns `finish()`. In the browser it returns 0 at
+// once and the frames follow, one per animation frame, after main() has returned: what they use
+// must outlive main(). There `finish` ends the program with its status.
 int run_frames(std::function<bool()> frame, std::function<int()> finish);
 
 // Runs `beside` on a worker thread while `here` runs on this one, and returns once both are done.

@@ -18,6 +18,7 @@
 
 #include "engine/audio.h"
 #include "engine/log.h"
+#include "engine/platform/main_loop.h"
 
 namespace engine {
 namespace {
@@ -260,7 +261,8 @@ std::unique_ptr<AudioDevice> open_openal() {
     return nullptr;
   }
   const ALCint attrs[] = {ALC_FREQUENCY, kRate, ALC_REFRESH, kRate / kPeriodFrames, 0};
-  ALCcontext* ctx = alcCreateContext(dev, attrs);
+  // The browser's Web Audio keeps its own rate and latency and refuses these attributes.
+  ALCcontext* ctx = alcCreateContext(dev, platform::in_browser() ? nullptr : attrs);
   if (!ctx || !alcMakeContextCurrent(ctx)) {
     if (ctx) alcDestroyContext(ctx);
     alcCloseDevice(dev);

@@ -82,6 +82,9 @@ bool Window::open(const std::string& title, glm::ivec2 size, bool headless, std:
 
 bool Window::create_renderer(std::string_view forced) {
   std::vector<std::string_view> order = {"opengl", "opengles2", "software"};
+  // The browser has WebGL, which is GLES2. Trying desktop OpenGL there first makes SDL remake the
+  // window, and the remade one no longer hears the canvas's mouse and touch events.
+  if (in_browser()) order = {"opengles2", "software"};
   if (!forced.empty()) order = {forced};
   std::string failures;
   for (auto name : order) {
