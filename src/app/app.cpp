@@ -86,6 +86,7 @@ bool App::start() {
   if (!scene_opened) return false;
   world_->set_screen_size(window_->size());
   engine::platform::answer_page([this](std::string_view q) { return answer_page(q); });
+  engine::platform::when_page_hidden([this] { store_->save(); });
   return true;
 }
 

@@ -1,7 +1,7 @@
 // Plays the browser build in headless Chromium the way a player on a phone would: the page loads
 // and draws, "tap to start" goes, touches seat the magazine, rack the handle, flip the selector and
 // hold the trigger while the round count falls, and a setting changed on the page is still there
-// after a reload. Screenshots are checked for drawn pixels and kept in the output folder.
+// when the page is opened again. Screenshots are checked for drawn pixels and kept in the output folder.
 //
 //   node tests/web/browser_test.js SITE_DIR OUT_DIR      (puppeteer-core on NODE_PATH)
 'use strict';
@@ -229,13 +229,17 @@ async function settingSurvivesReload(browser, base, errors) {
   await player.tap('btn_settings_close');
   const after = await player.ask('field save_load_GlobalSettings.checkKontrole_b');
   check(after !== before && after !== '', 'a tap on the first toggle changes the setting');
+  // A phone freezes a page it puts away: the game saves then, and the copy to IndexedDB follows.
+  await player.cdp.send('Page.setWebLifecycleState', { state: 'frozen' });
+  await player.cdp.send('Page.setWebLifecycleState', { state: 'active' });
   await page.waitForFunction((n) => Module.salvoSaved > n, { timeout: 10000 }, saved).catch(() => {});
-  check(await page.evaluate((n) => Module.salvoSaved > n, saved), 'closing the panel saves to IndexedDB');
-  await page.reload();
-  await page.waitForFunction(() => window.salvoPage && window.salvoPage.firstFrameMs !== null, { timeout: 60000 });
+  check(await page.evaluate((n) => Module.salvoSaved > n, saved), 'a page put away saves its settings to IndexedDB');
+  // The tab is closed and the page opened again.
+  await page.close();
+  ({ page, player } = await open(browser, url, errors));
   await startTap(player);
   await player.tap('btn_open_settings');
-  check(await player.ask('field save_load_GlobalSettings.checkKontrole_b') === after, 'the setting is still there after a reload');
+  check(await player.ask('field save_load_GlobalSettings.checkKontrole_b') === after, 'the setting is still there when the page is opened again');
   const settings = await shot(page, 'web_settings.png');
   check(settings.colours > 20 && settings.lit > 0.05, 'the settings panel is drawn');
   await page.close();

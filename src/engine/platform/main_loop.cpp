@@ -13,6 +13,7 @@ namespace engine::platform {
 #ifdef __EMSCRIPTEN__
 namespace {
 std::function<std::string(std::string_view)> page_answer;
+std::function<void()> page_hidden;
 
 struct Loop {
   std::function<bool()> frame;
@@ -49,6 +50,8 @@ void run_beside(const std::function<void()>& beside, const std::function<void()>
 
 void answer_page(std::function<std::string(std::string_view)> answer) { page_answer = std::move(answer); }
 
+void when_page_hidden(std::function<void()> save) { page_hidden = std::move(save); }
+
 void files_saved() {
   // The page's script owns the copy to IndexedDB, so overlapping saves are merged there.
   EM_ASM({ if (Module.salvoPersist) Module.salvoPersist(); });
@@ -69,6 +72,8 @@ void run_beside(const std::function<void()>& beside, const std::function<void()>
 void files_saved() {}
 
 void answer_page(std::function<std::string(std::string_view)>) {}
+
+void when_page_hidden(std::function<void()>) {}
 #endif
 
 }  // namespace engine::platform
@@ -80,5 +85,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* salvo_ask(const char* question) {
   auto& ask = engine::platform::page_answer;
   answer = ask && question ? ask(question) : std::string();
   return answer.c_str();
+}
+
+// Called by the page when it is hidden, frozen or left.
+extern "C" EMSCRIPTEN_KEEPALIVE void salvo_page_hidden() {
+  if (engine::platform::page_hidden) engine::platform::page_hidden();
 }
 #endif

@@ -25,6 +25,10 @@ void files_saved();
 // The browser build's tests read the game's state through it; on the desktop nothing asks.
 void answer_page(std::function<std::string(std::string_view question)> answer);
 
+// `save` runs when the page is hidden, frozen or left (a phone switching apps, a closed tab): the
+// browser's orderly exit, when whatever the game keeps must be saved. Never called on the desktop.
+void when_page_hidden(std::function<void()> save);
+
 // True in the browser build.
 constexpr bool in_browser() {
 #ifdef __EMSCRIPTEN__

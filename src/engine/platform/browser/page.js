@@ -55,6 +55,14 @@
   // Sound stays unlocked: some browsers suspend it again when the tab is hidden.
   canvas.addEventListener('pointerdown', function () { Module.salvoUnlockAudio(); });
 
+  // A hidden, frozen or closing page is the browser's orderly exit: the game saves its settings.
+  function hidden() {
+    if (page.firstFrameMs !== null && page.ended === null) Module.ccall('salvo_page_hidden', null, [], []);
+  }
+  document.addEventListener('visibilitychange', function () { if (document.visibilityState === 'hidden') hidden(); });
+  window.addEventListener('pagehide', hidden);
+  document.addEventListener('freeze', hidden);
+
   // Asks the running game ("field bulletsNo.Bullets", "point trigger"); "" when it has no answer.
   page.ask = function (question) { return Module.ccall('salvo_ask', 'string', ['string'], [question]); };
 })();
