@@ -215,6 +215,14 @@ async function playMg4(browser, base, errors) {
   check(later < midBurst, `the round count keeps falling: ${later} rounds left`);
   const costs = await page.evaluate((from) => window.salvoPage.frameMs.slice(from), costsBefore);
   console.log(`figure: frame cost during the burst, ${costs.length} frames: median ${median(costs).toFixed(2)} ms, worst ${Math.max(...costs).toFixed(2)} ms`);
+
+  // Turned into a phone held upright: the canvas fills the page at the device's pixel ratio.
+  await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  await player.frames(10);
+  const canvas = await page.$eval('#canvas', (c) => [c.width, c.height, c.clientWidth, c.clientHeight]);
+  check(canvas.join() === '780,1688,390,844', `the canvas follows the page to 390x844 at 2x (${canvas.join(', ')})`);
+  const upright = await shot(page, 'web_portrait.png');
+  check(upright.colours > 40 && upright.lit > 0.05, 'the upright page is drawn');
   await page.close();
 }
 
