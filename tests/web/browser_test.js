@@ -253,6 +253,13 @@ async function settingSurvivesReload(browser, base, errors) {
   await page.close();
 }
 
+async function badAddress(browser, base) {
+  const { page } = await open(browser, base + '/index.html?scene=nosuch', []);
+  const status = await page.$eval('#status', (s) => s.textContent);
+  check(status.includes('no scene "nosuch"'), `an unknown scene in the address is named on the page ("${status}")`);
+  await page.close();
+}
+
 async function main() {
   fs.mkdirSync(outDir, { recursive: true });
   const size = gzippedSize(siteDir);
@@ -270,6 +277,7 @@ async function main() {
   try {
     await playMg4(browser, base, errors);
     await settingSurvivesReload(browser, base, errors);
+    await badAddress(browser, base);
   } catch (e) {
     check(false, 'the run went through: ' + (e && e.stack || e));
   } finally {

@@ -6,7 +6,7 @@
   var fill = document.getElementById('fill');
   var status = document.getElementById('status');
   var canvas = document.getElementById('canvas');
-  var page = window.salvoPage = { firstFrameMs: null, frameMs: [], ended: null, started: false };
+  var page = window.salvoPage = { firstFrameMs: null, frameMs: [], ended: null, started: false, firstError: null };
 
   function showError(text) {
     status.textContent = text;
@@ -16,7 +16,10 @@
   window.Module = {
     canvas: canvas,
     print: function (text) { console.log(text); },
-    printErr: function (text) { console.log(text); },
+    printErr: function (text) {
+      console.log(text);
+      if (text.startsWith('[error] ') && page.firstError === null) page.firstError = text.slice(8);
+    },
     // The asset package reports "Downloading data... (loaded/total)".
     setStatus: function (text) {
       var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text);
@@ -34,7 +37,8 @@
     },
     salvoEnded: function (code) {
       page.ended = code;
-      showError(code === 0 ? 'The game has ended.' : 'The game stopped (status ' + code + '): see the console.');
+      showError(code === 0 ? 'The game has ended.'
+                           : 'The game stopped: ' + (page.firstError || 'status ' + code + ', see the console') + '.');
     },
     onAbort: function (what) { showError('The game could not run: ' + what); }
   };

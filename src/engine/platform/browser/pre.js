@@ -21,6 +21,12 @@ Module['preRun'] = [].concat(Module['preRun'] || [], function () {
   });
 });
 
+// main() returned without handing its frames to the browser: the game could not start (a bad
+// address, a missing scene); the console has the reason, the page shows the status.
+Module['postRun'] = [].concat(Module['postRun'] || [], function () {
+  if (!Browser.mainLoop.func && Module.salvoEnded) Module.salvoEnded(EXITSTATUS || 1);
+});
+
 // Overlapping saves are merged: one copy to IndexedDB runs at a time, and one more follows it
 // when a save came in meanwhile. Module.salvoSaved counts the copies finished.
 Module.salvoSaved = 0;
