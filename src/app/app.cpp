@@ -18,13 +18,13 @@
 #include "core/settings_keys.h"
 #include "engine/audio.h"
 #include "engine/log.h"
-#include "engine/registry.h"
-#include "engine/ui.h"
 #include "engine/platform/main_loop.h"
 #include "engine/platform/renderer.h"
 #include "engine/platform/stop_signals.h"
 #include "engine/platform/window.h"
+#include "engine/registry.h"
 #include "engine/store.h"
+#include "engine/ui.h"
 
 namespace app {
 namespace {

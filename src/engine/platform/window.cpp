@@ -1,6 +1,6 @@
 #include "engine/platform/window.h"
-#include "engine/platform/rumble.h"
 #include "engine/platform/main_loop.h"
+#include "engine/platform/rumble.h"
 
 #include <SDL.h>
 
