@@ -25,7 +25,8 @@ foreach(dir nlohmann glm spdlog fmt CLI)
   file(CREATE_LINK /usr/include/${dir} ${host_headers}/${dir} SYMBOLIC)
 endforeach()
 
-set(web_compile_options -fwasm-exceptions -Wno-deprecated-experimental-coroutine)
+# glm's half floats use volatile compound assignment, which clang 14 flags under C++20.
+set(web_compile_options -fwasm-exceptions -Wno-deprecated-experimental-coroutine -Wno-deprecated-volatile)
 set(web_definitions GLM_FORCE_SILENT_WARNINGS SPDLOG_FMT_EXTERNAL FMT_HEADER_ONLY)
 set(web_includes ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/cmake/web/include ${host_headers}
   ${SALVO_WEB_PREFIX}/include/SDL2 ${SALVO_WEB_PREFIX}/include)
@@ -34,6 +35,11 @@ set(web_libraries ${SALVO_WEB_PREFIX}/lib/libSDL2_ttf.a ${SALVO_WEB_PREFIX}/lib/
 
 file(GLOB_RECURSE web_sources CONFIGURE_DEPENDS src/engine/*.cpp src/core/*.cpp src/flow/*.cpp
   src/gunscene/*.cpp src/firing/*.cpp src/handling/*.cpp src/view/*.cpp src/promo/*.cpp src/app/*.cpp)
+# Web requests go through the page's fetch() (platform/browser/web.cpp), not libcurl on workers.
+list(FILTER web_sources EXCLUDE REGEX "/src/engine/platform/web\\.cpp$")
+if(NOT EXISTS ${CMAKE_SOURCE_DIR}/src/engine/web.h)  # a tree from before the engine's web facility
+  list(FILTER web_sources EXCLUDE REGEX "/src/engine/platform/browser/web\\.cpp$")
+endif()
 
 set(site ${CMAKE_BINARY_DIR}/site)
 set(browser ${CMAKE_SOURCE_DIR}/src/engine/platform/browser)
@@ -45,7 +51,7 @@ target_link_libraries(salvo PRIVATE ${web_libraries})
 target_link_options(salvo PRIVATE -fwasm-exceptions -lopenal -lidbfs.js
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sTOTAL_STACK=8MB -sMAX_WEBGL_VERSION=1
   -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=0
-  "-sEXPORTED_RUNTIME_METHODS=['FS','ccall']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS','ccall']" "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
   --pre-js ${browser}/pre.js
   --preload-file ${SALVO_WEB_ASSETS}@/assets)
 set_target_properties(salvo PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${site} SUFFIX ".js"
