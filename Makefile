@@ -2,7 +2,7 @@
 BUILD := build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench install package clean
+.PHONY: all deps configure build run test bench install package clean web web-deps test-web
 
 all: build
 
@@ -40,4 +40,19 @@ package: build
 	@cd $(BUILD) && cpack -G DEB
 
 clean:
-	@rm -rf $(BUILD)
+	@rm -rf $(BUILD) build-web
+
+# The browser build: build-web/site is a folder any static web server can serve. Its libraries are
+# built once per machine from Debian's sources (scripts/web-deps); its assets come from the desktop build.
+WEB_JOBS ?= 6
+web-deps: deps
+	@bash scripts/install-deps --web
+
+web: build web-deps
+	@prefix=$$(JOBS=$(WEB_JOBS) bash scripts/web-deps) && \
+	  NODE_PATH=/usr/share/nodejs cmake --preset web -DSALVO_WEB_PREFIX="$$prefix" >/dev/null && \
+	  NODE_PATH=/usr/share/nodejs cmake --build build-web -j $(WEB_JOBS)
+
+# Plays the browser build in headless Chromium; screenshots land in build-web/test-shots.
+test-web: web
+	@NODE_PATH=$$(bash scripts/install-deps --node-path) node tests/web/browser_test.js build-web/site build-web/test-shots

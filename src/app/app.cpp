@@ -10,7 +10,6 @@
 #include <iostream>
 #include <numeric>
 #include <random>
-#include <thread>
 
 #include "app/desktop_host.h"
 #include "app/runner.h"
@@ -21,12 +20,15 @@
 #include "engine/camera_device.h"
 #include "engine/frame_work.h"
 #include "engine/log.h"
+#include "engine/platform/main_loop.h"
 #include "engine/platform/renderer.h"
 #include "engine/platform/stop_signals.h"
 #include "engine/platform/window.h"
+#include "engine/registry.h"
 #include "engine/store.h"
 #include "engine/web.h"
 #include "promo/banner_server.h"
+#include "engine/ui.h"
 
 namespace app {
 namespace {
@@ -115,12 +117,13 @@ bool App::start() {
   // of a start. The worker is the World's only user until it is joined; the window and the
   // renderer touch SDL alone, so the two never meet.
   world_->set_screen_size(opt_.window_size());
-  bool scene_opened = false;
-  std::thread loader([this, &scene_opened] { scene_opened = open_start_scene(); });
-  window_ = std::make_unique<engine::platform::Window>();
-  bool opened = window_->open("Salvo", opt_.window_size(), opt_.headless);
-  if (opened) renderer_ = std::make_unique<engine::platform::Renderer>(*window_);
-  loader.join();
+  bool scene_opened = false, opened = false;
+  engine::platform::run_beside([this, &scene_opened] { scene_opened = open_start_scene(); },
+                               [this, &opened] {
+                                 window_ = std::make_unique<engine::platform::Window>();
+                                 opened = window_->open("Salvo", opt_.window_size(), opt_.headless);
+                                 if (opened) renderer_ = std::make_unique<engine::platform::Renderer>(*window_);
+                               });
   if (!opened) {
     engine::log_error("cannot open a window" + std::string(opt_.headless ? " (even off screen)" : ": is there a display? Try --headless"));
     return false;
@@ -128,6 +131,8 @@ bool App::start() {
   if (!scene_opened) return false;
   world_->set_screen_size(window_->size());
   world_->set_screen_dpi(window_->dpi());
+  engine::platform::answer_page([this](std::string_view q) { return answer_page(q); });
+  engine::platform::when_page_hidden([this] { store_->save(); });
   return true;
 }
 
@@ -143,6 +148,30 @@ bool App::open_cameras() {
   if (backend && n) engine::log_info("cameras: " + std::to_string(n) + " through " + backend->describe());
   else engine::log_info("cameras: none" + std::string(opt_.camera == "none" ? "" : " found (--camera synthetic shows a test picture)"));
   return true;
+}
+
+std::string App::answer_page(std::string_view question) {
+  auto ask = [&](std::string_view verb) {
+    return question.starts_with(verb) ? std::string(question.substr(verb.size())) : std::string();
+  };
+  if (std::string field = ask("field "); !field.empty()) {
+    size_t dot = field.find('.');
+    const auto* cls = dot == std::string::npos ? nullptr : engine::Registry::instance().find(field.substr(0, dot));
+    const auto* f = cls ? cls->static_field(field.substr(dot + 1)) : nullptr;
+    return f ? f->show() : "";
+  }
+  if (std::string name = ask("text "); !name.empty()) {
+    engine::GameObject* o = resolve_target(*world_, name);
+    auto* text = o ? o->get<engine::UiText>() : nullptr;
+    return text ? text->text : "";
+  }
+  if (std::string name = ask("point "); !name.empty()) {
+    engine::GameObject* o = resolve_target(*world_, name);
+    if (!o) return "";
+    glm::vec2 p = screen_point_of(*world_, *o);
+    return std::to_string(p.x) + " " + std::to_string(p.y);
+  }
+  return "";
 }
 
 bool App::open_start_scene() {
@@ -209,7 +238,18 @@ int App::run() {
     status = runner.run();
   }
   bool until_closed = opt_.script.empty() || !opt_.headless;
-  while (!stopping() && (opt_.frames < 0 ? until_closed && !opt_.headless : frames_ < opt_.frames)) frame();
+  auto more = [this, until_closed] {
+    return !stopping() && (opt_.frames < 0 ? until_closed && !opt_.headless : frames_ < opt_.frames);
+  };
+  auto step = [this, more] {
+    if (!more()) return false;
+    frame();
+    return true;
+  };
+  return engine::platform::run_frames(step, [this, status] { return finish(status); });
+}
+
+int App::finish(int status) {
   if (opt_.headless && opt_.script.empty() && opt_.frames < 0 && frames_ == 0 && !stopping()) frame();
   if (!opt_.screenshot.empty() && !screenshot(opt_.screenshot)) {
     engine::log_error("could not write the screenshot " + opt_.screenshot.string());

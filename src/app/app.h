@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/keyboard_controls.h"
@@ -34,6 +35,11 @@ class App {
  private:
   bool start();
   void frame();
+  int finish(int status);  // after the last frame: screenshot, figures, save; the exit status
+  // The page's questions: "field CLASS.FIELD" gives a class-level field's value, "text NAME" an
+  // active object's text, "point NAME" where the pointer would press that object (screen pixels
+  // from the bottom-left); "" otherwise.
+  std::string answer_page(std::string_view question);
   bool stopping() const;  // the window closed or a stop signal came
   bool screenshot(const std::filesystem::path& file);
   bool open_cameras();      // false on a bad --camera (already logged)

@@ -1,10 +1,17 @@
 // salvo: the machine-gun firing simulator.
+#include <memory>
+
 #include "app/app.h"
 #include "app/options.h"
+#include "engine/platform/main_loop.h"
 
 int main(int argc, char** argv) {
   app::Options options;
   if (auto exit_code = app::parse_options(argc, argv, options)) return *exit_code;
-  app::App game(std::move(options));
-  return game.run();
+  auto game = std::make_unique<app::App>(std::move(options));
+  int status = game->run();
+  // In the browser run() returns at once and the game goes on, one animation frame at a time, after
+  // main() has returned: it lives until the page ends the program.
+  if (engine::platform::in_browser()) game.release();
+  return status;
 }

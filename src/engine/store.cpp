@@ -12,6 +12,7 @@
 
 #include "engine/frame_work.h"
 #include "engine/log.h"
+#include "engine/platform/main_loop.h"
 
 namespace fs = std::filesystem;
 
@@ -479,6 +480,7 @@ bool SettingsStore::save() {
   }
   dirty_.clear();
   reported_write_failure_ = false;
+  platform::files_saved();
   return true;
 }
 

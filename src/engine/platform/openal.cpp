@@ -1,7 +1,10 @@
 // The OpenAL Soft output: one source per voice from a bounded pool, one buffer per clip.
 #include <AL/al.h>
 #include <AL/alc.h>
+// The browser's OpenAL (Web Audio) has no extension header and no device clock.
+#if __has_include(<AL/alext.h>)
 #include <AL/alext.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +18,7 @@
 
 #include "engine/audio.h"
 #include "engine/log.h"
+#include "engine/platform/main_loop.h"
 
 namespace engine {
 namespace {
@@ -230,6 +234,7 @@ void report(ALCdevice* dev, bool user_config) {
               : std::snprintf(text, sizeof text, "audio: OpenAL Soft on \"%s\", %d Hz, period %.1f ms x %d = %.1f ms",
                               name ? name : "?", rate, period_ms, kPeriods, period_ms * kPeriods);
   std::string line(text, size_t(std::max(0, std::min(n, int(sizeof text) - 1))));
+#ifdef ALC_SOFT_device_clock
   if (alcIsExtensionPresent(dev, "ALC_SOFT_device_clock")) {
     auto get64 = reinterpret_cast<LPALCGETINTEGER64VSOFT>(alcGetProcAddress(dev, "alcGetInteger64vSOFT"));
     ALCint64SOFT latency_ns = 0;
@@ -239,6 +244,7 @@ void report(ALCdevice* dev, bool user_config) {
       line += text;
     }
   }
+#endif
   log_info(line);
 }
 
@@ -255,7 +261,8 @@ std::unique_ptr<AudioDevice> open_openal() {
     return nullptr;
   }
   const ALCint attrs[] = {ALC_FREQUENCY, kRate, ALC_REFRESH, kRate / kPeriodFrames, 0};
-  ALCcontext* ctx = alcCreateContext(dev, attrs);
+  // The browser's Web Audio keeps its own rate and latency and refuses these attributes.
+  ALCcontext* ctx = alcCreateContext(dev, platform::in_browser() ? nullptr : attrs);
   if (!ctx || !alcMakeContextCurrent(ctx)) {
     if (ctx) alcDestroyContext(ctx);
     alcCloseDevice(dev);

@@ -1,4 +1,5 @@
 #include "engine/platform/renderer.h"
+#include "engine/platform/main_loop.h"
 
 #include <SDL.h>
 
@@ -401,7 +402,8 @@ struct Renderer::Impl {
   }
 };
 
-Renderer::Renderer(Window& window) : Renderer(window, !window.headless()) {}
+// The browser build has no threads: a picture is rasterised again in the frame that needs it.
+Renderer::Renderer(Window& window) : Renderer(window, !window.headless() && !in_browser()) {}
 
 Renderer::Renderer(Window& window, bool background_rasters) {
   if (window.sdl_renderer()) impl_ = std::make_unique<Impl>(window, background_rasters);

@@ -1,5 +1,6 @@
 #include "engine/platform/stop_signals.h"
 
+#include <initializer_list>
 #include <signal.h>
 
 #include <atomic>

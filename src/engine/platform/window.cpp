@@ -1,4 +1,5 @@
 #include "engine/platform/window.h"
+#include "engine/platform/main_loop.h"
 #include "engine/platform/rumble.h"
 
 #include <SDL.h>
@@ -81,6 +82,9 @@ bool Window::open(const std::string& title, glm::ivec2 size, bool headless, std:
 
 bool Window::create_renderer(std::string_view forced) {
   std::vector<std::string_view> order = {"opengl", "opengles2", "software"};
+  // The browser has WebGL, which is GLES2. Trying desktop OpenGL there first makes SDL remake the
+  // window, and the remade one no longer hears the canvas's mouse and touch events.
+  if (in_browser()) order = {"opengles2", "software"};
   if (!forced.empty()) order = {forced};
   std::string failures;
   for (auto name : order) {
@@ -97,7 +101,8 @@ bool Window::create_renderer(std::string_view forced) {
       log_info("drawing with SDL's " + backend_ + " renderer" + (gpu_.empty() ? "" : " on " + gpu_) +
                (headless_ ? ", off screen" : ""));
       if (backend_ == "software" && forced.empty()) log_warning("no OpenGL: drawing falls back to the slow software renderer");
-      pacer_.start(renderer_, backend_ != "software");
+      // The browser paces frames itself: one per animation frame, and WebGL has no fences.
+      pacer_.start(renderer_, backend_ != "software" && !in_browser());
       return true;
     }
     failures.append(" ").append(name).append(": ");

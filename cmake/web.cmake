@@ -1,0 +1,62 @@
+# The browser build (Emscripten): the same game and platform layer compiled to wasm, written as a
+# folder any static web server can serve: index.html, salvo.js, salvo.wasm and salvo.data (the
+# assets, preloaded before the game starts). `make web` configures it with the `web` preset.
+#
+# SALVO_WEB_PREFIX holds SDL2, SDL2_image, SDL2_ttf, FreeType and SQLite built for wasm
+# (scripts/web-deps). SALVO_WEB_ASSETS is a desktop build's asset folder: the sounds in it are
+# made by a tool that runs on this machine, so the browser build packs what that build made.
+set(SALVO_WEB_PREFIX "" CACHE PATH "wasm libraries built by scripts/web-deps")
+set(SALVO_WEB_ASSETS "${CMAKE_SOURCE_DIR}/build/assets" CACHE PATH "a desktop build's asset folder")
+if(NOT EXISTS "${SALVO_WEB_PREFIX}/lib/libSDL2.a")
+  message(FATAL_ERROR "SALVO_WEB_PREFIX (${SALVO_WEB_PREFIX}) holds no wasm SDL2: run scripts/web-deps (make web does)")
+endif()
+if(NOT EXISTS "${SALVO_WEB_ASSETS}/fonts/DejaVuSans.ttf")
+  message(FATAL_ERROR "SALVO_WEB_ASSETS (${SALVO_WEB_ASSETS}) is not a built asset folder: build the desktop game first (make web does)")
+endif()
+
+# Header-only libraries come from the machine's own packages, without the rest of /usr/include
+# (its C library headers are not the browser's).
+set(host_headers ${CMAKE_BINARY_DIR}/host-headers)
+file(MAKE_DIRECTORY ${host_headers})
+foreach(dir nlohmann glm spdlog fmt CLI)
+  if(NOT EXISTS /usr/include/${dir})
+    message(FATAL_ERROR "/usr/include/${dir} is missing: run scripts/install-deps")
+  endif()
+  file(CREATE_LINK /usr/include/${dir} ${host_headers}/${dir} SYMBOLIC)
+endforeach()
+
+# glm's half floats use volatile compound assignment, which clang 14 flags under C++20.
+set(web_compile_options -fwasm-exceptions -Wno-deprecated-experimental-coroutine -Wno-deprecated-volatile)
+set(web_definitions GLM_FORCE_SILENT_WARNINGS SPDLOG_FMT_EXTERNAL FMT_HEADER_ONLY)
+set(web_includes ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/cmake/web/include ${host_headers}
+  ${SALVO_WEB_PREFIX}/include/SDL2 ${SALVO_WEB_PREFIX}/include)
+set(web_libraries ${SALVO_WEB_PREFIX}/lib/libSDL2_ttf.a ${SALVO_WEB_PREFIX}/lib/libfreetype.a
+  ${SALVO_WEB_PREFIX}/lib/libSDL2_image.a ${SALVO_WEB_PREFIX}/lib/libSDL2.a ${SALVO_WEB_PREFIX}/lib/libsqlite3.a)
+
+file(GLOB_RECURSE web_sources CONFIGURE_DEPENDS src/engine/*.cpp src/shared/*.cpp src/core/*.cpp src/flow/*.cpp
+  src/gunscene/*.cpp src/firing/*.cpp src/handling/*.cpp src/view/*.cpp src/promo/*.cpp src/app/*.cpp)
+# Web requests go through the page's fetch() (platform/browser/web.cpp), not libcurl on workers.
+list(FILTER web_sources EXCLUDE REGEX "/src/engine/platform/web\\.cpp$")
+
+set(site ${CMAKE_BINARY_DIR}/site)
+set(browser ${CMAKE_SOURCE_DIR}/src/engine/platform/browser)
+add_executable(salvo ${web_sources})
+target_compile_options(salvo PRIVATE ${web_compile_options})
+target_compile_definitions(salvo PRIVATE ${web_definitions})
+target_include_directories(salvo PRIVATE ${web_includes})
+target_link_libraries(salvo PRIVATE ${web_libraries})
+target_link_options(salvo PRIVATE -fwasm-exceptions -lopenal -lidbfs.js
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sTOTAL_STACK=8MB -sMAX_WEBGL_VERSION=1
+  -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=0
+  "-sEXPORTED_RUNTIME_METHODS=['FS','ccall']" "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
+  --pre-js ${browser}/pre.js
+  --preload-file ${SALVO_WEB_ASSETS}@/assets)
+set_target_properties(salvo PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${site} SUFFIX ".js"
+  LINK_DEPENDS "${browser}/pre.js")
+
+# The page around the game; the assets are packed again whenever the desktop build changes them.
+add_custom_target(salvo_page ALL
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${browser}/index.html ${browser}/page.js ${site}/
+  COMMENT "Copying the page")
+file(GLOB_RECURSE web_assets CONFIGURE_DEPENDS ${SALVO_WEB_ASSETS}/*)
+set_property(TARGET salvo APPEND PROPERTY LINK_DEPENDS ${web_assets})

@@ -1,0 +1,94 @@
+#include "engine/platform/main_loop.h"
+
+#include <thread>
+#include <utility>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <cstdlib>
+#endif
+
+namespace engine::platform {
+
+#ifdef __EMSCRIPTEN__
+namespace {
+std::function<std::string(std::string_view)> page_answer;
+std::function<void()> page_hidden;
+
+struct Loop {
+  std::function<bool()> frame;
+  std::function<int()> finish;
+};
+
+void browser_frame(void* arg) {
+  auto* loop = static_cast<Loop*>(arg);
+  double started = emscripten_get_now();
+  bool more = loop->frame();
+  // The page keeps each frame's cost (milliseconds) and learns when the first one is drawn.
+  EM_ASM({ if (Module.salvoFrameDone) Module.salvoFrameDone($0); }, emscripten_get_now() - started);
+  if (more) return;
+  emscripten_cancel_main_loop();
+  int status = loop->finish();
+  delete loop;
+  // Tells the page the game has ended, with its status (the page shows it).
+  EM_ASM({ if (Module.salvoEnded) Module.salvoEnded($0); }, status);
+  std::exit(status);
+}
+}  // namespace
+
+int run_frames(std::function<bool()> frame, std::function<int()> finish) {
+  // 0 frames per second: follow the browser's animation frames (the display's refresh). The
+  // caller's stack is not kept for the frames (an unwinding one would run its destructors).
+  emscripten_set_main_loop_arg(browser_frame, new Loop{std::move(frame), std::move(finish)}, 0, 0);
+  return 0;
+}
+
+void run_beside(const std::function<void()>& beside, const std::function<void()>& here) {
+  beside();
+  here();
+}
+
+void answer_page(std::function<std::string(std::string_view)> answer) { page_answer = std::move(answer); }
+
+void when_page_hidden(std::function<void()> save) { page_hidden = std::move(save); }
+
+void files_saved() {
+  // The page's script owns the copy to IndexedDB, so overlapping saves are merged there.
+  EM_ASM({ if (Module.salvoPersist) Module.salvoPersist(); });
+}
+#else
+int run_frames(std::function<bool()> frame, std::function<int()> finish) {
+  while (frame()) {
+  }
+  return finish();
+}
+
+void run_beside(const std::function<void()>& beside, const std::function<void()>& here) {
+  std::thread worker(beside);
+  here();
+  worker.join();
+}
+
+void files_saved() {}
+
+void answer_page(std::function<std::string(std::string_view)>) {}
+
+void when_page_hidden(std::function<void()>) {}
+#endif
+
+}  // namespace engine::platform
+
+#ifdef __EMSCRIPTEN__
+// Called by the page (Module.ccall). The answer lives until the next question.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* salvo_ask(const char* question) {
+  static std::string answer;
+  auto& ask = engine::platform::page_answer;
+  answer = ask && question ? ask(question) : std::string();
+  return answer.c_str();
+}
+
+// Called by the page when it is hidden, frozen or left.
+extern "C" EMSCRIPTEN_KEEPALIVE void salvo_page_hidden() {
+  if (engine::platform::page_hidden) engine::platform::page_hidden();
+}
+#endif

@@ -1,0 +1,41 @@
+#pragma once
+// How the program's frames are driven. On the desktop the loop is the program's own: frame after
+// frame until it asks to stop. In the browser nothing may block, so each frame is one of the
+// page's animation frames and the loop returns to the browser between them.
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace engine::platform {
+
+// Calls `frame` until it returns false, then returns `finish()`. In the browser it returns 0 at
+// once and the frames follow, one per animation frame, after main() has returned: what they use
+// must outlive main(). There `finish` ends the program with its status.
+int run_frames(std::function<bool()> frame, std::function<int()> finish);
+
+// Runs `beside` on a worker thread while `here` runs on this one, and returns once both are done.
+// Where there are no threads (the browser) it runs `beside`, then `here`.
+void run_beside(const std::function<void()>& beside, const std::function<void()>& here);
+
+// Files the program saved are made to survive it: a no-op where the disk keeps them already;
+// in the browser the data folder is copied to the page's IndexedDB.
+void files_saved();
+
+// Questions the page may ask the running game, answered by `answer` ("" when it has no answer).
+// The browser build's tests read the game's state through it; on the desktop nothing asks.
+void answer_page(std::function<std::string(std::string_view question)> answer);
+
+// `save` runs when the page is hidden, frozen or left (a phone switching apps, a closed tab): the
+// browser's orderly exit, when whatever the game keeps must be saved. Never called on the desktop.
+void when_page_hidden(std::function<void()> save);
+
+// True in the browser build.
+constexpr bool in_browser() {
+#ifdef __EMSCRIPTEN__
+  return true;
+#else
+  return false;
+#endif
+}
+
+}  // namespace engine::platform

@@ -1,0 +1,292 @@
+// Plays the browser build in headless Chromium the way a player on a phone would: the page loads
+// and draws, "tap to start" goes, touches seat the magazine, rack the handle, flip the selector and
+// hold the trigger while the round count falls, and a setting changed on the page is still there
+// when the page is opened again. Screenshots are checked for drawn pixels and kept in the output folder.
+//
+//   node tests/web/browser_test.js SITE_DIR OUT_DIR      (puppeteer-core on NODE_PATH)
+'use strict';
+const fs = require('fs');
+const http = require('http');
+const path = require('path');
+const zlib = require('zlib');
+const puppeteer = require('puppeteer-core');
+
+const [siteDir, outDir] = process.argv.slice(2).map((p) => path.resolve(p));
+const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+const kViewport = { width: 1280, height: 720 };
+const kSizeBudget = 6 * 1024 * 1024;  // the whole download, gzipped
+const failures = [];
+const check = (ok, what) => {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!ok) failures.push(what);
+};
+
+// The folder as a static server on loopback serves it, nothing outside it.
+function serve(dir) {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, 'http://localhost');
+    const file = path.resolve(dir, '.' + decodeURIComponent(url.pathname === '/' ? '/index.html' : url.pathname));
+    if (!file.startsWith(dir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// A PNG (8-bit RGB or RGBA, not interlaced, as Chromium writes them) as RGBA pixels.
+function decodePng(buf) {
+  let pos = 8, width = 0, height = 0, channels = 0;
+  const idat = [];
+  while (pos < buf.length) {
+    const len = buf.readUInt32BE(pos), type = buf.toString('ascii', pos + 4, pos + 8);
+    const body = buf.subarray(pos + 8, pos + 8 + len);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      if (body[8] !== 8 || body[12] !== 0) throw new Error('unsupported PNG');
+      channels = { 2: 3, 6: 4 }[body[9]];
+      if (!channels) throw new Error('unsupported PNG colour type ' + body[9]);
+    } else if (type === 'IDAT') idat.push(body);
+    pos += 12 + len;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * channels, out = Buffer.alloc(width * height * 4);
+  let prev = Buffer.alloc(stride);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    for (let i = 0; i < stride; ++i) {
+      const a = i >= channels ? line[i - channels] : 0, b = prev[i], c = i >= channels ? prev[i - channels] : 0;
+      const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+      const pred = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][filter];
+      line[i] = (line[i] + pred) & 0xff;
+    }
+    for (let x = 0; x < width; ++x)
+      for (let k = 0; k < 4; ++k) out[(y * width + x) * 4 + k] = k < channels ? line[x * channels + k] : 255;
+    prev = line;
+  }
+  return { width, height, pixels: out };
+}
+
+// What a screenshot shows: how many colours (in 4-bit steps) and what share of it is not near black.
+function look(png) {
+  const { pixels } = decodePng(png);
+  const colours = new Set();
+  let lit = 0;
+  for (let i = 0; i < pixels.length; i += 4) {
+    const [r, g, b] = [pixels[i], pixels[i + 1], pixels[i + 2]];
+    colours.add(((r >> 4) << 8) | ((g >> 4) << 4) | (b >> 4));
+    if (r + g + b > 60) ++lit;
+  }
+  return { colours: colours.size, lit: lit / (pixels.length / 4), pixels };
+}
+
+function differs(a, b) {
+  let n = 0;
+  for (let i = 0; i < a.length; i += 4) if (Math.abs(a[i] - b[i]) + Math.abs(a[i + 1] - b[i + 1]) + Math.abs(a[i + 2] - b[i + 2]) > 30) ++n;
+  return n / (a.length / 4);
+}
+
+function gzippedSize(dir) {
+  return fs.readdirSync(dir).filter((f) => !f.endsWith('.png'))
+    .reduce((sum, f) => sum + zlib.gzipSync(fs.readFileSync(path.join(dir, f)), { level: 9 }).length, 0);
+}
+
+const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
+
+class Player {
+  constructor(page, cdp) {
+    this.page = page;
+    this.cdp = cdp;
+  }
+  frames(n) {
+    return this.page.evaluate((n) => new Promise((done) => {
+      let k = 0;
+      const next = () => (++k >= n ? done() : requestAnimationFrame(next));
+      requestAnimationFrame(next);
+    }), n);
+  }
+  ask(question) { return this.page.evaluate((q) => window.salvoPage.ask(q), question); }
+  // Game pixels (origin bottom-left) to the page's CSS pixels.
+  async point(name) {
+    const answer = await this.ask('point ' + name);
+    if (!answer) throw new Error('no active object "' + name + '" on the page');
+    const [x, y] = answer.split(' ').map(Number);
+    const k = await this.page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      return { sx: c.clientWidth / c.width, sy: c.clientHeight / c.height, h: c.clientHeight };
+    });
+    return { x: x * k.sx, y: k.h - y * k.sy, sx: k.sx, sy: k.sy };
+  }
+  touch(type, at) {
+    return this.cdp.send('Input.dispatchTouchEvent', { type, touchPoints: at ? [{ x: at.x, y: at.y, id: 1 }] : [] });
+  }
+  async tap(name) {
+    const p = await this.point(name);
+    await this.touch('touchStart', p);
+    await this.frames(2);
+    await this.touch('touchEnd');
+    await this.frames(2);
+  }
+  // Drags from the object by (dx, dy) game pixels over n frames, then lets go.
+  async swipe(name, dx, dy, n) {
+    const p = await this.point(name);
+    await this.touch('touchStart', p);
+    await this.frames(1);
+    for (let i = 1; i <= n; ++i) {
+      await this.touch('touchMove', { x: p.x + (dx * p.sx * i) / n, y: p.y - (dy * p.sy * i) / n });
+      await this.frames(1);
+    }
+    await this.touch('touchEnd');
+    await this.frames(2);
+  }
+  async waitFor(question, wanted, frames = 120) {
+    let seen;
+    for (let i = 0; i < frames; ++i) {
+      if ((seen = await this.ask(question)) === wanted) return seen;
+      await this.frames(1);
+    }
+    return seen;
+  }
+}
+
+async function open(browser, url, errors) {
+  const page = await browser.newPage();
+  await page.setViewport(kViewport);
+  page.on('pageerror', (e) => errors.push(String(e)));
+  page.on('console', (m) => {
+    if (/^\[(error|warning)\]|^\[host\]/.test(m.text())) console.log('  page: ' + m.text());
+    if (m.text().startsWith('[error]')) errors.push(m.text());
+  });
+  const started = Date.now();
+  await page.goto(url);
+  await page.waitForFunction(() => window.salvoPage && (window.salvoPage.firstFrameMs !== null || window.salvoPage.ended !== null),
+    { timeout: 60000 });
+  return { page, player: new Player(page, await page.createCDPSession()), wallMs: Date.now() - started };
+}
+
+async function startTap(player) {
+  const cover = await player.page.$eval('#cover', (c) => ({ width: c.clientWidth, height: c.clientHeight }));
+  await player.touch('touchStart', { x: cover.width / 2, y: cover.height / 3 });
+  await player.touch('touchEnd');
+  await player.frames(2);
+  return player.page.$eval('#cover', (c) => getComputedStyle(c).display === 'none');
+}
+
+async function shot(page, name) {
+  const png = await page.screenshot({ path: path.join(outDir, name), type: 'png' });
+  return look(Buffer.from(png));
+}
+
+async function playMg4(browser, base, errors) {
+  const { page, player, wallMs } = await open(browser, base + '/index.html', errors);
+  const firstFrame = await page.evaluate(() => window.salvoPage.firstFrameMs);
+  check(firstFrame !== null, 'the page draws its first frame');
+  console.log(`figure: page load to first drawn frame ${firstFrame.toFixed(0)} ms (navigation to the signal: ${wallMs} ms)`);
+  check((await page.$eval('#status', (s) => s.textContent)) === 'Tap to start', 'the page says "Tap to start" once loaded');
+  check(await startTap(player), 'a tap on the cover starts the game');
+  await player.frames(20);
+  const start = await shot(page, 'web_start.png');
+  check(start.colours > 40 && start.lit > 0.05, `the start scene is drawn (${start.colours} colours, ${(start.lit * 100).toFixed(0)}% lit)`);
+  check((await player.ask('text txt_gun_name')) === 'MG4', 'the gun side opens on MG4');
+  check((await player.ask('text txt_bullets_num')) === '0/50', 'the round counter shows 0/50');
+
+  await player.tap('clip');
+  check(await player.waitFor('field bulletsNo.Bullets', '50') === '50', 'a tap seats the magazine: 50 rounds');
+  await player.swipe('rel_button', -400, 0, 12);
+  check(await player.waitFor('field gizmo.OnceReloaded', 'true') === 'true', 'a drag racks the charging handle');
+  await player.swipe('lock', -250, 0, 8);
+  check(await player.waitFor('field swipeHoriz.auto', 'true') === 'true', 'a swipe sets the selector to automatic');
+
+  const costsBefore = await page.evaluate(() => window.salvoPage.frameMs.length);
+  await player.touch('touchStart', await player.point('trigger'));
+  await player.frames(30);
+  const burst = await shot(page, 'web_burst.png');
+  const midBurst = Number(await player.ask('field bulletsNo.Bullets'));
+  check(midBurst < 50 && midBurst > 0, `holding the trigger fires: ${midBurst} rounds left mid-burst`);
+  check(burst.colours > 40 && differs(start.pixels, burst.pixels) > 0.002, 'the burst is drawn (the picture changed)');
+  await player.frames(60);
+  const later = Number(await player.ask('field bulletsNo.Bullets'));
+  await player.touch('touchEnd');
+  check(later < midBurst, `the round count keeps falling: ${later} rounds left`);
+  const costs = await page.evaluate((from) => window.salvoPage.frameMs.slice(from), costsBefore);
+  console.log(`figure: frame cost during the burst, ${costs.length} frames: median ${median(costs).toFixed(2)} ms, worst ${Math.max(...costs).toFixed(2)} ms`);
+
+  // Turned into a phone held upright: the canvas fills the page at the device's pixel ratio.
+  await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  await player.frames(10);
+  const canvas = await page.$eval('#canvas', (c) => [c.width, c.height, c.clientWidth, c.clientHeight]);
+  check(canvas.join() === '780,1688,390,844', `the canvas follows the page to 390x844 at 2x (${canvas.join(', ')})`);
+  const upright = await shot(page, 'web_portrait.png');
+  check(upright.colours > 40 && upright.lit > 0.05, 'the upright page is drawn');
+  await page.close();
+}
+
+async function settingSurvivesReload(browser, base, errors) {
+  const url = base + '/index.html?scene=settings_test';
+  let { page, player } = await open(browser, url, errors);
+  await startTap(player);
+  await player.tap('btn_open_settings');
+  const before = await player.ask('field save_load_GlobalSettings.checkKontrole_b');
+  const saved = await page.evaluate(() => Module.salvoSaved);
+  await player.tap('toggle_00');
+  await player.tap('btn_settings_close');
+  const after = await player.ask('field save_load_GlobalSettings.checkKontrole_b');
+  check(after !== before && after !== '', 'a tap on the first toggle changes the setting');
+  // A phone freezes a page it puts away: the game saves then, and the copy to IndexedDB follows.
+  await player.cdp.send('Page.setWebLifecycleState', { state: 'frozen' });
+  await player.cdp.send('Page.setWebLifecycleState', { state: 'active' });
+  await page.waitForFunction((n) => Module.salvoSaved > n, { timeout: 10000 }, saved).catch(() => {});
+  check(await page.evaluate((n) => Module.salvoSaved > n, saved), 'a page put away saves its settings to IndexedDB');
+  // The tab is closed and the page opened again.
+  await page.close();
+  ({ page, player } = await open(browser, url, errors));
+  await startTap(player);
+  await player.tap('btn_open_settings');
+  check(await player.ask('field save_load_GlobalSettings.checkKontrole_b') === after, 'the setting is still there when the page is opened again');
+  const settings = await shot(page, 'web_settings.png');
+  check(settings.colours > 20 && settings.lit > 0.05, 'the settings panel is drawn');
+  await page.close();
+}
+
+async function badAddress(browser, base) {
+  const { page } = await open(browser, base + '/index.html?scene=nosuch', []);
+  const status = await page.$eval('#status', (s) => s.textContent);
+  check(status.includes('no scene "nosuch"'), `an unknown scene in the address is named on the page ("${status}")`);
+  await page.close();
+}
+
+async function main() {
+  fs.mkdirSync(outDir, { recursive: true });
+  const size = gzippedSize(siteDir);
+  console.log(`figure: download ${(size / 1048576).toFixed(2)} MB gzipped`);
+  check(size <= kSizeBudget, 'the whole download is at most 6 MB gzipped');
+  const server = await serve(siteDir);
+  const base = `http://127.0.0.1:${server.address().port}`;
+  const browser = await puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+           '--autoplay-policy=no-user-gesture-required', '--disable-dev-shm-usage'],
+  });
+  const errors = [];
+  try {
+    await playMg4(browser, base, errors);
+    await settingSurvivesReload(browser, base, errors);
+    await badAddress(browser, base);
+  } catch (e) {
+    check(false, 'the run went through: ' + (e && e.stack || e));
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  check(errors.length === 0, 'no errors on the page' + (errors.length ? ': ' + errors.join(' | ') : ''));
+  console.log(failures.length ? `${failures.length} check(s) failed` : 'all browser checks passed');
+  process.exit(failures.length ? 1 : 0);
+}
+
+main();
