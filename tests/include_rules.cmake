@@ -11,7 +11,7 @@
 #     tests/data/include_rules is a tree that breaks each rule once, to show the check catches it.
 set(game_dirs src/shared src/core src/flow src/gunscene src/firing src/handling src/view src/promo src/app)
 set(backend_front engine/platform/window.h engine/platform/renderer.h engine/platform/rumble.h
-  engine/platform/stop_signals.h)
+  engine/platform/stop_signals.h engine/platform/main_loop.h)
 set(platform_libs "^(SDL|AL/|sqlite3|curl/)")
 set(json_lib "^nlohmann/")
 
