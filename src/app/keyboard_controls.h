@@ -24,7 +24,6 @@ class KeyboardControls {
   // Reads the keys of this frame and, while a gesture runs, overrides the pointer. Call after the
   // window has fed the input and before World::step.
   void update(engine::World& world);
-  bool active() const { return !steps_.empty() || !waiting_.empty() || taps_left_ > 0 || firing_; }
 
  private:
   enum class Part { handle, magazine, selector_down, selector_up, zoom };
