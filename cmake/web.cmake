@@ -25,8 +25,10 @@ foreach(dir nlohmann glm spdlog fmt CLI)
   file(CREATE_LINK /usr/include/${dir} ${host_headers}/${dir} SYMBOLIC)
 endforeach()
 
-# glm's half floats use volatile compound assignment, which clang 14 flags under C++20.
-set(web_compile_options -fwasm-exceptions -Wno-deprecated-experimental-coroutine -Wno-deprecated-volatile)
+# glm's half floats use volatile compound assignment, which clang 14 flags under C++20; clang 14
+# also takes a sequence that starts itself again after a wait for a function calling itself.
+set(web_compile_options -fwasm-exceptions -Wno-deprecated-experimental-coroutine -Wno-deprecated-volatile
+  -Wno-infinite-recursion)
 set(web_definitions GLM_FORCE_SILENT_WARNINGS SPDLOG_FMT_EXTERNAL FMT_HEADER_ONLY)
 set(web_includes ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/cmake/web/include ${host_headers}
   ${SALVO_WEB_PREFIX}/include/SDL2 ${SALVO_WEB_PREFIX}/include)
@@ -35,8 +37,9 @@ set(web_libraries ${SALVO_WEB_PREFIX}/lib/libSDL2_ttf.a ${SALVO_WEB_PREFIX}/lib/
 
 file(GLOB_RECURSE web_sources CONFIGURE_DEPENDS src/engine/*.cpp src/shared/*.cpp src/core/*.cpp src/flow/*.cpp
   src/gunscene/*.cpp src/firing/*.cpp src/handling/*.cpp src/view/*.cpp src/promo/*.cpp src/app/*.cpp)
-# Web requests go through the page's fetch() (platform/browser/web.cpp), not libcurl on workers.
-list(FILTER web_sources EXCLUDE REGEX "/src/engine/platform/web\\.cpp$")
+# Web requests go through the page's fetch() (platform/browser/web.cpp), not libcurl on workers;
+# the page has no V4L2 webcams and no libjpeg-turbo (platform/browser/cameras.cpp).
+list(FILTER web_sources EXCLUDE REGEX "/src/engine/platform/(web|v4l2_camera|camera_decode)\\.cpp$")
 
 set(site ${CMAKE_BINARY_DIR}/site)
 set(browser ${CMAKE_SOURCE_DIR}/src/engine/platform/browser)

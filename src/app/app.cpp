@@ -146,7 +146,8 @@ bool App::open_cameras() {
   cameras_ = std::make_unique<engine::Cameras>(backend);
   size_t n = cameras_->devices().size();
   if (backend && n) engine::log_info("cameras: " + std::to_string(n) + " through " + backend->describe());
-  else engine::log_info("cameras: none" + std::string(opt_.camera == "none" ? "" : " found (--camera synthetic shows a test picture)"));
+  else if (opt_.camera == "none" || engine::platform::in_browser()) engine::log_info("cameras: none");
+  else engine::log_info("cameras: none found (--camera synthetic shows a test picture)");
   return true;
 }
 

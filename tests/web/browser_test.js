@@ -1,7 +1,9 @@
 // Plays the browser build in headless Chromium the way a player on a phone would: the page loads
-// and draws, "tap to start" goes, touches seat the magazine, rack the handle, flip the selector and
-// hold the trigger while the round count falls, and a setting changed on the page is still there
-// when the page is opened again. Screenshots are checked for drawn pixels and kept in the output folder.
+// and draws, "tap to start" goes, the start scene's loading bar fills and CONTINUE leads to the
+// menu, CHOOSE A GUN opens the weapon chooser, its arrows step to MG4 and a tap on the picture
+// opens it; touches seat the magazine, rack the handle, flip the selector and hold the trigger
+// while the round count falls, and a setting changed on the page is still there when the page is
+// opened again. Screenshots are checked for drawn pixels and kept in the output folder.
 //
 //   node tests/web/browser_test.js SITE_DIR OUT_DIR      (puppeteer-core on NODE_PATH)
 'use strict';
@@ -144,6 +146,14 @@ class Player {
     await this.touch('touchEnd');
     await this.frames(2);
   }
+  // Waits until the named object is active (the page can point at it).
+  async waitForObject(name, frames = 600) {
+    for (let i = 0; i < frames; ++i) {
+      if (await this.ask('point ' + name)) return true;
+      await this.frames(1);
+    }
+    return false;
+  }
   async waitFor(question, wanted, frames = 120) {
     let seen;
     for (let i = 0; i < frames; ++i) {
@@ -182,6 +192,39 @@ async function shot(page, name) {
   return look(Buffer.from(png));
 }
 
+// From the start scene through the menu and the weapon chooser's tap path to MG4.
+async function openMg4(player) {
+  const page = player.page;
+  check(await player.waitForObject('btn_continue'), 'the start scene\'s loading bar fills and offers to continue');
+  check((await player.ask('text txt_btn_continue')) === 'CONTINUE', 'the start scene shows CONTINUE');
+  const start = await shot(page, 'web_start.png');
+  check(start.colours > 40 && start.lit > 0.05, `the start scene is drawn (${start.colours} colours, ${(start.lit * 100).toFixed(0)}% lit)`);
+
+  await player.tap('btn_continue');
+  check(await player.waitForObject('btn_weapons'), 'CONTINUE opens the menu');
+  check((await player.ask('text txt_btn_weapons')) === 'CHOOSE A GUN', 'the menu offers CHOOSE A GUN');
+  await player.frames(10);
+  const menu = await shot(page, 'web_menu.png');
+  check(menu.colours > 20 && differs(start.pixels, menu.pixels) > 0.05, 'the menu is drawn over the start scene');
+
+  await player.tap('btn_weapons');
+  check(await player.waitForObject('btn_Oruzje'), 'CHOOSE A GUN opens the weapon chooser');
+  // The first run shuffles the first six positions: the chooser's arrows step to wherever MG4 is.
+  const order = JSON.parse(await player.ask('field save_load_GlobalSettings.vr_Oruzja'));
+  const position = order.indexOf(1);
+  check(position >= 0 && position < 6, `MG4 stands at free position ${position} of the chooser`);
+  for (let i = 0; i < position; ++i) await player.tap('btn_next');
+  check((await player.ask('field Panel_Main_Menu2.pozicija')) === String(position), 'the chooser\'s arrow steps to MG4');
+  const chooser = await shot(page, 'web_chooser.png');
+  check(chooser.colours > 20 && differs(menu.pixels, chooser.pixels) > 0.05, 'the weapon chooser is drawn');
+
+  await player.tap('btn_Oruzje');
+  check(await player.waitFor('text txt_gun_name', 'MG4') === 'MG4', 'a tap on the picture opens MG4');
+  check(await player.waitFor('text txt_bullets_num', '0/50') === '0/50', 'the round counter shows 0/50');
+  await player.frames(20);
+  return shot(page, 'web_gun.png');
+}
+
 async function playMg4(browser, base, errors) {
   const { page, player, wallMs } = await open(browser, base + '/index.html', errors);
   const firstFrame = await page.evaluate(() => window.salvoPage.firstFrameMs);
@@ -189,11 +232,8 @@ async function playMg4(browser, base, errors) {
   console.log(`figure: page load to first drawn frame ${firstFrame.toFixed(0)} ms (navigation to the signal: ${wallMs} ms)`);
   check((await page.$eval('#status', (s) => s.textContent)) === 'Tap to start', 'the page says "Tap to start" once loaded');
   check(await startTap(player), 'a tap on the cover starts the game');
-  await player.frames(20);
-  const start = await shot(page, 'web_start.png');
-  check(start.colours > 40 && start.lit > 0.05, `the start scene is drawn (${start.colours} colours, ${(start.lit * 100).toFixed(0)}% lit)`);
-  check((await player.ask('text txt_gun_name')) === 'MG4', 'the gun side opens on MG4');
-  check((await player.ask('text txt_bullets_num')) === '0/50', 'the round counter shows 0/50');
+  const gun = await openMg4(player);
+  check(gun.colours > 40 && gun.lit > 0.05, 'the gun side is drawn');
 
   await player.tap('clip');
   check(await player.waitFor('field bulletsNo.Bullets', '50') === '50', 'a tap seats the magazine: 50 rounds');
@@ -208,19 +248,24 @@ async function playMg4(browser, base, errors) {
   const burst = await shot(page, 'web_burst.png');
   const midBurst = Number(await player.ask('field bulletsNo.Bullets'));
   check(midBurst < 50 && midBurst > 0, `holding the trigger fires: ${midBurst} rounds left mid-burst`);
-  check(burst.colours > 40 && differs(start.pixels, burst.pixels) > 0.002, 'the burst is drawn (the picture changed)');
+  check(burst.colours > 40 && differs(gun.pixels, burst.pixels) > 0.002, 'the burst is drawn (the picture changed)');
   await player.frames(60);
   const later = Number(await player.ask('field bulletsNo.Bullets'));
   await player.touch('touchEnd');
   check(later < midBurst, `the round count keeps falling: ${later} rounds left`);
+  await player.frames(5);
+  const stopped = await player.ask('field bulletsNo.Bullets');
   const costs = await page.evaluate((from) => window.salvoPage.frameMs.slice(from), costsBefore);
   console.log(`figure: frame cost during the burst, ${costs.length} frames: median ${median(costs).toFixed(2)} ms, worst ${Math.max(...costs).toFixed(2)} ms`);
 
-  // Turned into a phone held upright: the canvas fills the page at the device's pixel ratio.
-  await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  // Turned into a phone held upright: the canvas fills the page at the device's pixel ratio and
+  // the game goes on. (Switching puppeteer's mobile or touch emulation would reload the page.)
+  await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 2 });
   await player.frames(10);
   const canvas = await page.$eval('#canvas', (c) => [c.width, c.height, c.clientWidth, c.clientHeight]);
   check(canvas.join() === '780,1688,390,844', `the canvas follows the page to 390x844 at 2x (${canvas.join(', ')})`);
+  check((await player.ask('text txt_gun_name')) === 'MG4' && (await player.ask('field bulletsNo.Bullets')) === stopped,
+    'the game goes on where it was after the turn');
   const upright = await shot(page, 'web_portrait.png');
   check(upright.colours > 40 && upright.lit > 0.05, 'the upright page is drawn');
   await page.close();

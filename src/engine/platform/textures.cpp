@@ -10,6 +10,7 @@
 
 #include "engine/frame_work.h"
 #include "engine/log.h"
+#include "engine/platform/main_loop.h"
 #include "engine/render.h"
 
 namespace engine::platform {
@@ -361,7 +362,8 @@ bool worth_keeping(const SpriteSource& s, int width) {
 void TextureCache::rasterise_now(std::vector<Entry*>& list) {
   if (list.empty()) return;
   const size_t n = list.size();
-  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  // The browser build has no threads: there every picture is rasterised here, one after another.
+  const unsigned threads = in_browser() ? 1u : std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
   std::vector<PicturePtr> out(n);
   std::vector<int> width(n);
   std::vector<bool> loaded(n, false);
