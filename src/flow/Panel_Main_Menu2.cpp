@@ -199,6 +199,13 @@ void Panel_Main_Menu2::ShowOffers() {
   show(NoVideo, !ready);
 }
 
+bool Panel_Main_Menu2::close_offers() {
+  engine::GameObject* panel = freeOffers.get();
+  if (!panel || !panel->active_self()) return false;
+  panel->set_active(false);
+  return true;
+}
+
 void Panel_Main_Menu2::ShowVideoAd() {
   GameModeSelection::unlockWeapon = true;
   GameModeSelection::PrikaziRewardVideo(world());
@@ -247,6 +254,8 @@ engine::Sequence Panel_Main_Menu2::IE_sakri_Menu2() {
   set_hidden(&object(), false);
   co_await engine::wait_seconds(0.1f);
   object().set_active(false);
+  // The chooser comes back without the offer that was open when it left.
+  close_offers();
 }
 
 // ---- registration ----------------------------------------------------------------------------

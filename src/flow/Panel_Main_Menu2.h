@@ -12,8 +12,9 @@
 
 class Panel_Main_Menu2 : public engine::Behaviour {
  public:
-  // The weapon pictures by weapon index. Left empty in the scene, they are filled at creation:
-  // "chooser/<name>" where that picture exists, else the older "scene_gun/Menu_Guns" icon.
+  // The weapon pictures by weapon index, from the scene (so that its loader reads them ahead).
+  // Left empty, they are filled at creation: "chooser/<name>" where that picture exists, else
+  // the older "scene_gun/Menu_Guns" icon.
   std::vector<engine::SpritePtr> Menu_Oruzja;
   engine::ObjRef Init1, InitMenu, InitMain, InitMenuMain;  // the two sides' roots
   engine::ObjRef SelWeap, Panel;  // the weapon page
@@ -48,6 +49,8 @@ class Panel_Main_Menu2 : public engine::Behaviour {
   bool locked(int position) const;
   // Whether the more-weapons page is showing.
   bool on_more_page() const { return active; }
+  // Hides the offer panel if it is open; true when it was.
+  bool close_offers();
 
  private:
   engine::Sequence Wait();

@@ -10,6 +10,8 @@
 #include "engine/log.h"
 #include "engine/registry.h"
 #include "engine/store.h"
+#include "engine/web.h"
+#include "flow/Panel_Main_Menu2.h"
 
 namespace {
 
@@ -70,6 +72,8 @@ void start_init::on_frame() {
   closed = close_if_open(PanelEXIT) || closed;
   if (close_if_open(PanelMediaMenu) || close_if_open(PanelSettings) || closed) return;
   if (PanelMenu2 && PanelMenu2->active()) {
+    // The offer panel stands over the chooser: back closes it alone.
+    if (auto* offers = PanelMenu2->get<Panel_Main_Menu2>(); offers && offers->close_offers()) return;
     if (engine::GameObject* chooser = find("Panel_main-menu2")) {
       world().send(chooser, "sakri_Menu2");
       world().send(chooser, "prikazi_Menu1");
@@ -164,6 +168,8 @@ void start_init::playLong() {
   if (engine::SoundSource* src = music()) src->play_once(btn_Long);
 }
 
+void start_init::Otvori_URL(std::string url) { world().web().open_external(url); }
+
 void start_init::exitApp() { world().request_quit(); }
 
 // ---- registration ----------------------------------------------------------------------------
@@ -195,5 +201,6 @@ SALVO_CLASS(start_init) {
   c.op("FlurrySingle", &start_init::FlurrySingle);
   c.op("playShort", &start_init::playShort);
   c.op("playLong", &start_init::playLong);
+  c.op("Otvori_URL", &start_init::Otvori_URL);
   c.op("exitApp", &start_init::exitApp);
 }

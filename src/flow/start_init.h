@@ -38,6 +38,8 @@ class start_init : public shared::start_init {
   void FlurrySingle(std::string _event);
   void playShort();
   void playLong();
+  // Opens an https address in the browser outside the app; any other address is refused.
+  void Otvori_URL(std::string url);
   void exitApp();
 
  private:

@@ -25,9 +25,21 @@ template <class Rotator> void open_rotator_link(engine::World& world, const char
 void banerUrl::openHere() { open_rotator_link<BannerDownloader>(world(), "Baner0"); }
 void banerUrl1::openHere() { open_rotator_link<BannerDownloader1>(world(), "Baner1"); }
 
-void openUrl::on_activate() { initGO = find("_init"); }
+void openUrl::on_activate() {
+  initGO = find("_init");
+  if (opened) start_sequence("open_again", open_again());
+}
 
-void openUrl::on_first_frame() { Otvori_URL(); }
+void openUrl::on_first_frame() {
+  opened = true;
+  Otvori_URL();
+}
+
+// Stands in for the first frame, which an object gets only once.
+engine::Sequence openUrl::open_again() {
+  co_await engine::next_frame();
+  Otvori_URL();
+}
 
 void openUrl::Otvori_URL() {
   engine::GameObject* init = initGO.get();
@@ -37,6 +49,8 @@ void openUrl::Otvori_URL() {
   else
     engine::log_warning("openUrl: the gun scene controller \"_init\" is not active");
   promo::open_link(world(), std::string(promo::kStoreDetails) + std::string(promo::kOwnStoreId));
+  // Hidden again, so that the next showing is a new activation.
+  object().set_active(false);
 }
 
 SALVO_CLASS(_bannerURL) { c.op("openHere", &_bannerURL::openHere); }

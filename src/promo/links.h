@@ -2,6 +2,7 @@
 // The tap handlers on the banner displays, which open the promoted app's store page and report
 // the tap, and `openUrl`, which leaves the gun scene for this app's own store page.
 #include "engine/behaviour.h"
+#include "engine/sequence.h"
 
 // A tap on the display runs openHere().
 template <class Self> class BannerTap : public engine::Behaviour {
@@ -30,7 +31,8 @@ class banerUrl1 : public BannerTap<banerUrl1> {
 };
 
 // Shown on the gun side: at its first frame it sends the gun scene back to the menu and opens
-// this app's own store page.
+// this app's own store page, then hides its object. Every later showing does the same in the
+// frame after it, as the first did.
 class openUrl : public engine::Behaviour {
  public:
   void on_activate() override;
@@ -38,5 +40,7 @@ class openUrl : public engine::Behaviour {
   void Otvori_URL();
 
  private:
+  engine::Sequence open_again();
   engine::ObjRef initGO;  // the gun scene controller's object "_init"
+  bool opened = false;    // the first frame has come (it comes once per object)
 };

@@ -11,6 +11,7 @@
 #include "core/save_load_GlobalSettings.h"
 #include "engine/audio.h"
 #include "engine/log.h"
+#include "engine/web.h"
 #include "engine/store.h"
 #include "engine/world.h"
 #include "flow/Panel_Main_Menu2.h"
@@ -192,6 +193,21 @@ TEST_F(MenuController, OffTheDeviceTheBareMenusBackKeyOpensTheExitPanel) {
   EXPECT_TRUE(shown("PanelEXIT"));
   back();
   EXPECT_FALSE(shown("PanelEXIT"));
+}
+
+TEST_F(MenuController, OtvoriUrlOpensOnlyHttpsAddresses) {
+  build(false);
+  std::vector<std::string> opened;
+  w.web().set_opener([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  engine::LogCapture log;
+  ctrl->Otvori_URL("https://example.org/salvo");
+  ctrl->Otvori_URL("http://example.org/salvo");
+  ctrl->Otvori_URL("file:///etc/passwd");
+  EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/salvo"});
+  EXPECT_TRUE(log.contains("http://example.org/salvo"));
 }
 
 // ---- torch switch --------------------------------------------------------------------------------

@@ -14,9 +14,13 @@
 #include "engine/render.h"
 #include "engine/store.h"
 #include "engine/ui.h"
+#include "engine/web.h"
 #include "engine/world.h"
 #include "firing/counters.h"
+#include "flow/Panel_Main_Menu2.h"
 #include "gunscene/main_init.h"
+#include "shared/state.h"
+#include "shared/weapon_tables.h"
 
 namespace {
 
@@ -27,6 +31,12 @@ class MainSceneTest : public ::testing::Test {
     w.time().fixed_dt = 1 / 60.f;
     engine::Registry::instance().reset_class_fields();
     for (int i = 0; i < 13; ++i) save_load_GlobalSettings::vr_Oruzja.push_back(i);
+    // No banner server: nothing here may depend on one running on this machine.
+    w.store().set_string("bannerUrl", "http://127.0.0.1:9");
+    w.web().set_opener([this](const std::string& url) {
+      opened.push_back(url);
+      return true;
+    });
   }
   void TearDown() override { engine::Registry::instance().reset_class_fields(); }
 
@@ -57,6 +67,7 @@ class MainSceneTest : public ::testing::Test {
 
   engine::World w{{SALVO_ASSETS_DIR}};
   main_init* ctrl = nullptr;
+  std::vector<std::string> opened;  // what the link opener was given
 };
 
 TEST_F(MainSceneTest, LoadsWithoutErrorsAndTheControllerIsWiredToItsObjects) {
@@ -216,6 +227,56 @@ TEST_F(MainSceneTest, MediaPanelOpensAndTheBackKeyClosesItFirst) {
   w.run_frames(1);
   EXPECT_FALSE(ctrl->PanelSettings->active_self());
   EXPECT_TRUE(ctrl->InitMain->active_self());
+}
+
+TEST_F(MainSceneTest, RateThisAppLeavesForTheMenuAndTheStorePageEveryTime) {
+  load();
+  for (int time = 1; time <= 2; ++time) {
+    w.run_frames(30);
+    click("btn_media");
+    click("btn_media_rate");
+    w.run_frames(2);
+    EXPECT_TRUE(ctrl->InitMenu->active_self()) << time;
+    EXPECT_FALSE(ctrl->InitMain->active_self()) << time;
+    ASSERT_EQ(opened.size(), size_t(time));
+    EXPECT_EQ(opened.back(), "https://play.google.com/store/apps/details?id=org.salvo.firingsimulator");
+    click("btn_Oruzje");
+    w.run_frames(30);
+    ASSERT_TRUE(ctrl->InitMain->active_self()) << "the gun opens again";
+    EXPECT_FALSE(w.find("PanelMediaMenu")) << "the media panel closed on the way";
+    EXPECT_EQ(opened.size(), size_t(time)) << "coming back opens nothing by itself";
+  }
+}
+
+TEST_F(MainSceneTest, TheChoosersPicturesAreEachWeaponsOwn) {
+  ASSERT_TRUE(w.load_scene("main"));
+  auto* chooser = w.find("InitMenu")->find_path("Panel_main-menu2")->get<Panel_Main_Menu2>();
+  ASSERT_EQ(chooser->Menu_Oruzja.size(), size_t(weapon_tables::kWeapons));
+  for (int i = 0; i < weapon_tables::kWeapons; ++i)
+    EXPECT_EQ(chooser->Menu_Oruzja[size_t(i)], w.assets().sprite("chooser/" + shared::main_init::oruzja_podaci[size_t(i)][0]))
+        << "weapon " << i;
+}
+
+// With the offer panel over the chooser, back closes the offer only; the chooser never comes
+// back with an offer open.
+TEST_F(MainSceneTest, BackClosesTheChoosersOfferAlone) {
+  load();
+  w.run_frames(30);
+  click("btn_back");
+  auto* chooser = w.find("Panel_main-menu2")->get<Panel_Main_Menu2>();
+  engine::GameObject* offers = chooser->freeOffers.get();
+  offers->set_active(true);
+  w.input().press_back();
+  w.run_frames(1);
+  EXPECT_FALSE(offers->active_self());
+  EXPECT_TRUE(chooser->object().active_self());
+
+  offers->set_active(true);
+  click("btn_menu2_back");
+  w.run_frames(10);
+  ASSERT_FALSE(chooser->object().active_self());
+  chooser->object().set_active(true);
+  EXPECT_FALSE(offers->active_self());
 }
 
 }  // namespace

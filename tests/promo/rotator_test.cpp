@@ -169,13 +169,23 @@ TEST_F(Rotator, ATapBeforeTheTextFileOpensNothing) {
   EXPECT_TRUE(opened.empty());
 }
 
-TEST_F(Rotator, OpenUrlLeavesTheGunSceneForThisAppsStorePage) {
+TEST_F(Rotator, OpenUrlLeavesTheGunSceneForThisAppsStorePageEachTimeItIsShown) {
   world->create("_init")->add<rotator_test_init>();
   auto* o = world->create("store_link");
   o->add<openUrl>();
   world->run_frames(1);
+  const std::string own = kStore + std::string(promo::kOwnStoreId);
   EXPECT_EQ(g_heard, std::vector<std::string>{"btn_menu_back"});
-  EXPECT_EQ(opened, std::vector<std::string>{kStore + std::string(promo::kOwnStoreId)});
+  EXPECT_EQ(opened, std::vector<std::string>{own});
+  EXPECT_FALSE(o->active_self()) << "hidden again, so that the next showing is a new one";
+
+  // A later showing gets no first frame of its own and still does the same.
+  o->set_active(true);
+  EXPECT_EQ(opened.size(), 1u) << "not within the activation itself";
+  world->run_frames(2);
+  EXPECT_EQ(g_heard, (std::vector<std::string>{"btn_menu_back", "btn_menu_back"}));
+  EXPECT_EQ(opened, (std::vector<std::string>{own, own}));
+  EXPECT_FALSE(o->active_self());
 }
 
 TEST_F(Rotator, OffTheDeviceNoEventIsSent) {
