@@ -225,7 +225,22 @@ void App::frame() {
   ++frames_;
 }
 
-bool App::screenshot(const std::filesystem::path& file) { return renderer_->screenshot(file); }
+bool App::screenshot(const std::filesystem::path& file) { return renderer_ && renderer_->screenshot(file); }
+
+bool App::resize(glm::ivec2 size) {
+  if (!window_->headless()) return window_->set_size(size);
+  // An off-screen surface keeps the size it was made with, so a headless run draws on a new one;
+  // its pictures are made again at the sizes the new screen needs.
+  std::string backend = window_->backend();
+  renderer_.reset();
+  window_ = std::make_unique<engine::platform::Window>();
+  if (!window_->open("Salvo", size, true, backend)) {
+    quit_ = true;  // nothing is left to draw on
+    return false;
+  }
+  renderer_ = std::make_unique<engine::platform::Renderer>(*window_);
+  return true;
+}
 
 int App::run() {
   engine::platform::catch_stop_signals();
@@ -233,7 +248,7 @@ int App::run() {
   int status = 0;
   if (!opt_.script.empty()) {
     ScriptRunner runner({*world_, [this] { frame(); }, [this](const std::filesystem::path& f) { return screenshot(f); },
-                         [this] { return stopping(); }},
+                         [this] { return stopping(); }, [this](glm::ivec2 size) { return resize(size); }},
                         std::cout, std::cerr);
     if (!runner.load(opt_.script)) return 2;
     status = runner.run();

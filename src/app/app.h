@@ -42,6 +42,7 @@ class App {
   std::string answer_page(std::string_view question);
   bool stopping() const;  // the window closed or a stop signal came
   bool screenshot(const std::filesystem::path& file);
+  bool resize(glm::ivec2 size);  // the script's `size`: the window takes a new size
   bool open_cameras();      // false on a bad --camera (already logged)
   bool open_start_scene();  // false when the scene cannot be opened (already logged)
   void print_bench() const;

@@ -73,8 +73,15 @@ const std::map<std::string, std::pair<int, int>, std::less<>> kCommands = {
     {"release", {0, 0}}, {"tap", {1, -1}}, {"hold", {2, -1}}, {"swipe", {3, -1}},
     {"key", {1, 2}}, {"call", {2, 3}}, {"set", {3, -1}}, {"print", {1, -1}},
     {"expect", {2, -1}}, {"screenshot", {1, 1}}, {"press2", {1, -1}}, {"move2", {2, 3}},
-    {"release2", {0, 0}},
+    {"release2", {0, 0}}, {"size", {1, 1}},
 };
+
+// "WxH" within the sizes a window may take, as --size reads it.
+bool to_size(const std::string& s, glm::ivec2& v) {
+  size_t x = s.find('x');
+  if (x == std::string::npos || !to_int(s.substr(0, x), v.x) || !to_int(s.substr(x + 1), v.y)) return false;
+  return v.x >= 16 && v.y >= 16 && v.x <= 16384 && v.y <= 16384;
+}
 }  // namespace
 
 ScriptRunner::ScriptRunner(FrameHost host, std::ostream& out, std::ostream& err)
@@ -140,6 +147,8 @@ bool ScriptRunner::check(const Line& l, std::string& why) const {
     if (kind == "int" ? !to_int(v, i) : kind == "float" ? !to_float(v, f) : kind != "string")
       return why = "set takes KEY int|float|string VALUE", false;
   }
+  glm::ivec2 wh;
+  if (c == "size" && !to_size(l.words[1], wh)) return why = "size takes WxH, such as 800x1280", false;
   if (c == "key" && args == 2 && l.words[2] != "down" && l.words[2] != "up" && (!to_int(l.words[2], i) || i < 1))
     return why = "key takes KEY [N|down|up]", false;
   return true;
@@ -301,6 +310,12 @@ bool ScriptRunner::execute(const Line& l) {
     else world.store().set_string(w[1], v);
   } else if (c == "print" || c == "expect") {
     return print_or_expect(l, c == "expect");
+  } else if (c == "size") {
+    glm::ivec2 wh;
+    to_size(w[1], wh);
+    if (host_.resize && !host_.resize(wh)) return fail_input(l, "the window could not be made " + w[1]), false;
+    // The world takes the size at once; the window's next poll confirms it.
+    world.set_screen_size(wh);
   } else if (c == "screenshot") {
     if (!host_.screenshot(w[1])) return fail_input(l, "could not write the screenshot " + w[1]), false;
   }

@@ -3,7 +3,8 @@
 //   frames N | seconds S | press [NAME] | move DX DY [N] | release | tap NAME | hold NAME N |
 //   swipe NAME DX DY [N] | key KEY [N] | call NAME OPERATION [ARG] | set KEY int|float|string V |
 //   print CLASS.FIELD | print NAME | expect CLASS.FIELD VALUE | expect NAME:PROPERTY VALUE |
-//   screenshot FILE | press2 NAME | move2 DX DY [N] | release2 (a second finger beside the pointer)
+//   screenshot FILE | press2 NAME | move2 DX DY [N] | release2 (a second finger beside the pointer) |
+//   size WxH (the window changes size, as on F11 or a phone turned)
 // NAME is an active object's name or @class. Exit status: 0 all went well, 1 an expect failed,
 // 2 bad input (the message names the file and line).
 #include <filesystem>
@@ -22,6 +23,8 @@ struct FrameHost {
   std::function<void()> frame;                                 // one whole frame, drawn
   std::function<bool(const std::filesystem::path&)> screenshot;  // false when it failed
   std::function<bool()> stopping;                              // true: end the run now (may be empty)
+  // Resizes the window; false when it could not be (may be empty: the world's size changes alone).
+  std::function<bool(glm::ivec2)> resize = {};
 };
 
 class ScriptRunner {

@@ -27,6 +27,7 @@ SALVO_CLASS(gatlingtrigger) {
   c.static_field("pressed", &gatlingtrigger::pressed);
   c.static_field("P", &gatlingtrigger::P);
   c.op("Pucaj", &gatlingtrigger::Pucaj);
+  c.op("screen_resized", &gatlingtrigger::size_shot_emitters);
   c.op("RedDelay", &gatlingtrigger::RedDelay);
   c.op("redenikOn", &gatlingtrigger::redenikOn);
   c.op("redenikOff", &gatlingtrigger::redenikOff);

@@ -18,6 +18,7 @@ SALVO_CLASS(mguntrigger) {
   c.static_field("pressed", &mguntrigger::pressed);
   c.static_field("P", &mguntrigger::P);
   c.op("Pucaj", &mguntrigger::Pucaj);
+  c.op("screen_resized", &mguntrigger::size_shot_emitters);
 }
 
 void mguntrigger::on_activate() {

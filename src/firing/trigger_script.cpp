@@ -145,11 +145,14 @@ void MachineGunTrigger::find_shot_emitters() {
   CauraEff = parts.find(*this, "Caure");
   shellseff = engine::part_of<engine::ParticleEmitter>(CauraEff.get());
   if (shellseff) shellSize = shellseff->start_size;
+  size_shot_emitters();
+}
+
+void MachineGunTrigger::size_shot_emitters() {
   // Narrow screens show the gun larger, so its shells and flash are drawn smaller to match.
-  if (engine::view_aspect(world()) < 1.58f) {
-    if (shellseff) shellseff->start_size = shellSize * 0.7f;
-    if (fireeff) fireeff->start_size = fireSize * 0.75f;
-  }
+  bool narrow = engine::view_aspect(world()) < 1.58f;
+  if (shellseff) shellseff->start_size = narrow ? shellSize * 0.7f : shellSize;
+  if (fireeff) fireeff->start_size = narrow ? fireSize * 0.75f : fireSize;
 }
 
 void MachineGunTrigger::pull_and_click(const engine::SoundClipPtr& click, std::initializer_list<bool> reasons) {

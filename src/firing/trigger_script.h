@@ -131,11 +131,14 @@ class Trigger : public engine::Behaviour {
 class MachineGunTrigger : public Trigger {
  public:
   void on_release() override;
+  // Sizes the flash and shell emitters for the screen's band, from their designed sizes; run
+  // again when the screen changes size (the message "screen_resized").
+  void size_shot_emitters();
 
  protected:
   using Trigger::Trigger;
 
-  // The flash and shell emitters and their designed sizes, made smaller on narrow screens.
+  // The flash and shell emitters and their designed sizes, sized for the screen.
   void find_shot_emitters();
   // The press of a hover pass: the trigger pulled, then the dry clicks.
   void pull_and_click(const engine::SoundClipPtr& click, std::initializer_list<bool> reasons);

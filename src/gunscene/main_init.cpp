@@ -69,6 +69,7 @@ int main_init::weapon_at(int menu_position) {
 // ---- moments ---------------------------------------------------------------------------------
 
 void main_init::on_activate() {
+  laid_out_for_ = {0, 0};  // the set-up lays everything out at the end of this frame
   start_sequence("Init", Init());
   start_sequence("HideBanner", HideBanner());
   invoke("provereZaFlash", 0.15f);
@@ -77,6 +78,7 @@ void main_init::on_activate() {
 void main_init::on_first_frame() { advOnStart = false; }
 
 void main_init::on_frame() {
+  if (laid_out_for_.x > 0 && world().screen_size() != laid_out_for_) relayout();
   if (!input().back_down()) return;
   if (PanelMediaMenu && PanelMediaMenu->active()) {
     PanelMediaMenu->set_active(false);
@@ -101,6 +103,7 @@ engine::Sequence main_init::Init() {
   int w = chosen_weapon();
   btn_Zoom::zoom_ratio = 0;
   if (engine::Camera* cam = world().main_camera()) cam->orthographic_size = camera_size_for(cam->aspect());
+  laid_out_for_ = world().screen_size();
   M_Parent->position = {0.0f, 0.0f, -3.0f};
   if (engine::GameObject* drag = find("MasterParent_drag")) drag->set_world_position({0.0f, 0.0f, 1.0f});
   destroy_clones();
@@ -148,13 +151,35 @@ engine::GameObject* main_init::spawn_weapon(int w) {
 }
 
 void main_init::fit_to_screen(engine::GameObject* gun) {
-  float currScale = gun ? gun->scale.x : 1.0f;
   M_Parent->scale = glm::vec3(1.0f);
   if (gun) gun->set_parent(M_Parent.get(), true);
+  gun_design_scale_ = gun ? gun->scale : glm::vec3(1.0f);
+  scale_for_screen();
+}
+
+// "MasterParent" and the gun by the screen's aspect; the gun's band applies to its design scale,
+// so the result is the same however often the screen has changed since the gun was spawned.
+void main_init::scale_for_screen() {
   glm::ivec2 screen = world().screen_size();
   float aspect = screen.y > 0 ? float(screen.x) / float(screen.y) : 16.0f / 9.0f;
   M_Parent->scale = glm::vec3(parent_scale_for(aspect));
-  if (gun) gun->scale = gun_scale_for(aspect, currScale, gun->scale);
+  if (engine::GameObject* gun = go_GUN.get())
+    gun->scale = gun_scale_for(aspect, gun_design_scale_.x, gun_design_scale_);
+}
+
+// What the set-up fits to the screen, fitted again; the gun, the rounds, the feed, the handle,
+// the selector, the zoom step and where the gun was dragged stay as they are.
+void main_init::relayout() {
+  laid_out_for_ = world().screen_size();
+  if (engine::Camera* cam = world().main_camera())
+    cam->orthographic_size = btn_Zoom::camera_size(btn_Zoom::zoom_ratio, cam->aspect());
+  if (M_Parent) scale_for_screen();
+  if (panel_gun_meny)
+    if (engine::GameObject* name = panel_gun_meny->find_child("txt_gun_name")) place_name(*name);
+  // The parts that size themselves to the screen (backdrops, emitters) do it again, after the
+  // camera has its new size.
+  for (engine::GameObject* o : world().all_objects())
+    if (!o->destroyed() && o->active()) world().send(o, "screen_resized", {}, engine::Receiver::optional);
 }
 
 void main_init::layout_tool_buttons(int w) {

@@ -39,6 +39,8 @@ class main_init : public engine::Behaviour, public shared::main_init {
 
   void on_activate() override;
   void on_first_frame() override;
+  // Also lays the gun side out again when the screen changes size (a window resized or put in
+  // full screen, a phone turned), keeping the gun and its state as they are.
   void on_frame() override;
 
   void init_obj_after_settings();
@@ -66,6 +68,8 @@ class main_init : public engine::Behaviour, public shared::main_init {
   int chosen_weapon();
   engine::GameObject* spawn_weapon(int w);
   void fit_to_screen(engine::GameObject* gun);
+  void relayout();
+  void scale_for_screen();
   void layout_tool_buttons(int w);
   void place_name(engine::GameObject& label);
   void create_sound_sources();
@@ -80,4 +84,7 @@ class main_init : public engine::Behaviour, public shared::main_init {
     float font_size;
   };
   std::optional<NameDesign> name_design_;
+  // The gun's local scale under "MasterParent" as its template made it, before the screen's band.
+  glm::vec3 gun_design_scale_{1.0f};
+  glm::ivec2 laid_out_for_{0};  // the screen size of the last layout; {0, 0} before the first
 };

@@ -33,15 +33,14 @@ SALVO_CLASS(gizmo) {
   c.static_field("OnceReloaded", &gizmo::OnceReloaded);
   c.static_field("prstDole", &gizmo::prstDole);
   c.op("BulletsAnim", &gizmo::BulletsAnim);
+  c.op("screen_resized", &gizmo::size_round_emitter);
 }
 
 void gizmo::on_first_frame() {
   MetakEff = find_or_warn("Meci");
   bulleff = part_of<engine::ParticleEmitter>(MetakEff.get());
-  if (bulleff) {
-    bullSize = bulleff->start_size;
-    bulleff->start_size = view_aspect(world()) >= 1.58f ? bullSize : bullSize * 0.7f;
-  }
+  if (bulleff) bullSize = bulleff->start_size;
+  size_round_emitter();
   prstDole = false;
   if (!metakCev) engine::log_error("gizmo on \"" + object().name() + "\": metakCev is not set");
   show_chamber_round(false);
@@ -51,6 +50,10 @@ void gizmo::on_first_frame() {
   if (aud) aud->set_pitch(1.2f);
   reloaded = false;
   OnceReloaded = false;
+}
+
+void gizmo::size_round_emitter() {
+  if (bulleff) bulleff->start_size = view_aspect(world()) >= 1.58f ? bullSize : bullSize * 0.7f;
 }
 
 void gizmo::on_frame() {

@@ -31,6 +31,8 @@ class gizmo : public engine::Behaviour, public shared::gizmo {
   void on_release() override;
   // Throws one round out of the "Meci" emitter.
   void BulletsAnim();
+  // Sizes the "Meci" emitter for the screen's band; run again when the screen changes size.
+  void size_round_emitter();
 
  private:
   glm::vec3 finger_world_point() const;

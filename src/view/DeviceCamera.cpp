@@ -9,7 +9,9 @@
 #include "engine/log.h"
 #include "engine/render.h"
 
-void DeviceCamera::on_first_frame() {
+void DeviceCamera::on_first_frame() { cover_screen(); }
+
+void DeviceCamera::cover_screen() {
   auto* renderer = object().get<engine::SpriteRenderer>();
   engine::Camera* cam = world().main_camera();
   if (!renderer || !cam) return;
@@ -108,4 +110,5 @@ SALVO_CLASS(DeviceCamera) {
   c.op("turnOnFrontCamera", &DeviceCamera::turnOnFrontCamera);
   c.op("turnOnRearCamera", &DeviceCamera::turnOnRearCamera);
   c.op("turnOFF", &DeviceCamera::turnOFF);
+  c.op("screen_resized", &DeviceCamera::cover_screen);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The camera backdrop: a plane behind the gun that shows the live picture of the front or the
-// rear camera. At its first frame the plane is scaled to cover the screen; turning a camera on
+// rear camera. At its first frame, and again when the screen changes size (the message
+// "screen_resized"), the plane is scaled to cover the screen; turning a camera on
 // shows its picture on the plane's material, turned by the camera's rotation, and once the
 // camera reports its real size a landscape picture is cropped to a square. The three public
 // operations are called by the scene's camera controls (gunscene/camera_switch.h).
@@ -16,6 +17,7 @@ class DeviceCamera : public engine::Behaviour {
   void turnOnFrontCamera();
   void turnOnRearCamera();
   void turnOFF();
+  void cover_screen();
 
   // The camera texture last started, for tools and tests (null before the first start).
   const engine::CameraTexturePtr& camera() const { return frontCam; }

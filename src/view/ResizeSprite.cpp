@@ -3,7 +3,10 @@
 #include "engine/camera.h"
 #include "engine/render.h"
 
-SALVO_CLASS(_ResizeSprite) { c.op("Resize", &_ResizeSprite::Resize); }
+SALVO_CLASS(_ResizeSprite) {
+  c.op("Resize", &_ResizeSprite::Resize);
+  c.op("screen_resized", &_ResizeSprite::Resize);
+}
 
 void _ResizeSprite::Resize() {
   auto* sr = object().get<engine::SpriteRenderer>();

@@ -144,6 +144,18 @@ void Window::set_fullscreen(bool on) {
   else log_warning(std::string("fullscreen: ") + SDL_GetError());
 }
 
+bool Window::set_size(glm::ivec2 size) {
+  if (!window_ || size.x <= 0 || size.y <= 0) return false;
+  set_fullscreen(false);
+  SDL_SetWindowSize(window_, size.x, size.y);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  if (w == size.x && h == size.y) return true;
+  log_warning("the window could not be made " + std::to_string(size.x) + "x" + std::to_string(size.y) + ": it is " +
+              std::to_string(w) + "x" + std::to_string(h));
+  return false;
+}
+
 glm::vec2 Window::to_screen(float x, float y) const {
   int ww = 1, wh = 1;
   SDL_GetWindowSize(window_, &ww, &wh);

@@ -49,6 +49,9 @@ class Window {
   const FramePacer& pacer() const { return pacer_; }
   void set_fullscreen(bool on);
   bool fullscreen() const { return fullscreen_; }
+  // Resizes the window (leaving full screen first), as a user dragging its corner would; the
+  // next poll reports the new size. False, logged, when SDL refused.
+  bool set_size(glm::ivec2 size);
 
   SDL_Window* sdl_window() const { return window_; }
   SDL_Renderer* sdl_renderer() const { return renderer_; }
