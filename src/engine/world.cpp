@@ -801,7 +801,9 @@ void World::set_screen_size(glm::ivec2 size) {
   screen_ = size;
 }
 
-float World::ui_scale() const { return float(screen_.y) / 720.0f; }
+// By height, so a wide screen keeps its layout; but never wider than a 4:3 screen of the same width
+// would be laid out, so an upright phone's interface still fits across it.
+float World::ui_scale() const { return std::min(float(screen_.y) / 720.0f, float(screen_.x) / 960.0f); }
 
 SceneLoad* World::load_scene_async(std::string_view name) {
   auto l = std::make_unique<SceneLoad>();

@@ -149,7 +149,8 @@ class World {
   void set_screen_dpi(float dpi) { if (dpi > 0.0f) screen_dpi_ = dpi; }
   // The main camera: the active camera tagged "MainCamera", else the first active camera.
   Camera* main_camera() const;
-  // UI scale: screen pixels per reference pixel (the interface is laid out for 1280x720).
+  // UI scale: screen pixels per reference pixel (the interface is laid out for 1280x720); screens
+  // narrower than 4:3 scale by their width.
   float ui_scale() const;
 
   // Hit testing at a screen point: the topmost interface rect that takes the pointer, else the
