@@ -1,7 +1,9 @@
 """MG1: 12.7x99 six-barrel rotary gun on a pedestal mount: a short gun housing with the drive
 motor under it and the feeder on top, a ribbed rotor drum, the barrel cluster held by a mid and a
 muzzle clamp, a rear grip with its trigger, a tap-operated cocking knob on the side, and a tall
-100-round box on the pedestal behind the gun with the belt sagging from it up to the feeder."""
+100-round box carried off the pedestal behind the grip, at the gunner's hip, with the belt sagging
+from it down and up to the feeder. The box hangs high enough that neither it nor the belt reaches
+down to the round counter at the screen's lower left, seated or dropped open."""
 
 from parts_common import barrel, round_side
 from parts_heavy import BELT_SIZE, ammo_box, belt_points, belt_round, box_bracket, cocking_knob, feed_cover
@@ -24,7 +26,7 @@ TRIG = (186, 324)
 SWITCH = (236, 346)      # arming switch on the housing's rear corner
 SWITCH_AUTO = -40.0
 POST_X = 440
-BOX = (-10, 520, 236, 186)
+BOX = (-150, 396, 236, 176)  # x, y, width, height: behind the grip, clear of it
 
 
 def barrels(d):
@@ -182,7 +184,7 @@ def build(root):
 
     bx, by, bw, bh = BOX
     mount = g.part("mount", -4, (POST_X, BOT + 40))
-    box_bracket(mount, POST_X - 20, 640, bx + bw - 40, 640)
+    box_bracket(mount, POST_X - 20, by + bh - 34, bx + bw - 40, by + bh - 34)
     pedestal(mount)
 
     trig = g.part("trigger", -1, TRIG, pull_angle=-14.0)
@@ -206,7 +208,11 @@ def build(root):
     box = g.part("belt_box", 4, (bx + bw / 2, by), out_offset=[-30.0, -60.0], out_angle=10.0)
     ammo_box(box, bx, by, bw, bh, mouth="front")
 
-    pts = belt_points([TRAY, (350, 400), (346, 560), (322, 650), (284, 688), (250, 668), (238, 620), (222, 600), (200, 598)], 4)
+    # down from the feeder past the drum, a shallow loop under the motor, and up into the chute on
+    # the box's front wall; the last few rounds lie inside the box
+    mouth = (bx + bw + 6, by + 49)
+    pts = belt_points([TRAY, (350, 380), (342, 490), (316, 556), (272, 582), (222, 572), (170, 536), (128, 488), (mouth[0] + 8, mouth[1] + 7),
+                       (mouth[0] - 32, mouth[1] + 1)], 4)
     belt_round(g.belt(1, pts, BELT_SIZE, [0.5, 0.37]))
 
     g.point("muzzle", (MUZZLE_X, CY))

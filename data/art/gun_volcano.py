@@ -165,7 +165,9 @@ def drum(d):
 
 
 def build(root):
-    g = Gun("Volcano")
+    # the barrels reach three times as far ahead of the housing as it is long: the frame is centred
+    # on the whole gun, not on the housing, so the game centres the gun with its muzzles on screen
+    g = Gun("Volcano", centre_on_parts=True)
     body = g.part("body", 0, None)
     motor(body)
     carry_handle(body)

@@ -2,7 +2,9 @@
 
 Every part is drawn in the gun's design space (pixels, y down, as in SVG). On build each part's
 file is cut to the bounds of what it holds; the gun frame of the rig has its origin at the centre
-of the body's file, x right and y up, and everything in the rig is converted to it. Angles are
+of the body's file, x right and y up, and everything in the rig is converted to it. A gun whose
+body is far off the middle of the whole gun (a long barrel cluster ahead of a short housing) can
+centre the frame on all of its parts instead, so the game centres the whole gun on screen. Angles are
 degrees, positive counter-clockwise on screen.
 """
 
@@ -27,8 +29,9 @@ def rotate_pts(pts, cx, cy, deg):
 
 
 class Gun:
-    def __init__(self, name):
+    def __init__(self, name, centre_on_parts=False):
         self.name = name
+        self.centre_on_parts = centre_on_parts
         self.docs = {}
         self.meta = {}
         self.points = {}
@@ -65,7 +68,11 @@ class Gun:
         out_dir = os.path.join(sprites_root, "guns", self.name)
         boxes = {n: d.box() for n, d in self.docs.items()}
         bx0, by0, bx1, by1 = boxes["body"]
+        if self.centre_on_parts:
+            bx0, by0 = min(b[0] for b in boxes.values()), min(b[1] for b in boxes.values())
+            bx1, by1 = max(b[2] for b in boxes.values()), max(b[3] for b in boxes.values())
         cx, cy = (bx0 + bx1) / 2, (by0 + by1) / 2
+        body_centre = ((boxes["body"][0] + boxes["body"][2]) / 2, (boxes["body"][1] + boxes["body"][3]) / 2)
 
         def frame(p):
             return [round(p[0] - cx, 1), round(cy - p[1], 1)]
@@ -75,7 +82,7 @@ class Gun:
             x0, y0, x1, y1 = boxes[name]
             d.save(os.path.join(out_dir, name + ".svg"), boxes[name])
             m = self.meta[name]
-            px, py = m["pivot"] if name != "body" else (cx, cy)
+            px, py = m["pivot"] if name != "body" else body_centre
             entry = {
                 "sprite": "guns/%s/%s" % (self.name, name),
                 "size": [x1 - x0, y1 - y0],
@@ -95,7 +102,8 @@ class Gun:
             hits[name] = {"center": c, "size": [round(x1 - x0, 1), round(y1 - y0, 1)]}
         rig = {
             "gun": self.name,
-            "units": "pixels, 100 per world unit; gun frame origin at the body sprite's centre, x right, "
+            "units": "pixels, 100 per world unit; gun frame origin at the %s, x right, "
+                     % ("centre of all the parts" if self.centre_on_parts else "body sprite's centre") +
                      "y up; angles in degrees, counter-clockwise positive; pivot is normalised inside "
                      "the part's sprite, y up from its bottom; order: body 0, lower behind it",
             "pixels_per_unit": 100,

@@ -135,6 +135,26 @@ class KitBuilds(unittest.TestCase):
                         d = abs(b["position"][0] - a["position"][0]) + abs(b["position"][1] - a["position"][1])
                         self.assertAlmostEqual(d, step, delta=2e-4)
 
+    def test_the_body_sits_where_the_rig_puts_it(self):
+        # A body-centred rig leaves the body at the root; one centred on the whole gun, as the
+        # rotary gun's is (its barrels reach far ahead of its housing), places the body off it.
+        _, t = build(BASE)
+        self.assertNotIn("position", child(t, "body"))
+        r = rig()
+        r["parts"]["body"]["pos"] = [-310.0, 9.0]
+        _, t = build(BASE, r)
+        self.assertEqual(child(t, "body")["position"], [-3.1, 0.09])
+
+    def test_the_rotary_guns_frame_is_centred_on_the_whole_gun(self):
+        # The game centres a gun's root on screen: with the frame on the housing, the barrels and
+        # the flash ran off the right edge.
+        with open(os.path.join(SOURCE, "data", "sprites", "guns", "Volcano", "rig.json"), encoding="utf-8") as fh:
+            parts = json.load(fh)["parts"]
+        left = min(p["pos"][0] - p["pivot"][0] * p["size"][0] for p in parts.values())
+        right = max(p["pos"][0] + (1 - p["pivot"][0]) * p["size"][0] for p in parts.values())
+        self.assertAlmostEqual(left + right, 0.0, delta=2.0)
+        self.assertLess(parts["body"]["pos"][0], -200.0, "the housing sits behind the middle")
+
     def test_a_three_position_lever_gets_its_states(self):
         r = json.load(open(os.path.join(SOURCE, "data", "sprites", "guns", "MG7", "rig.json"), encoding="utf-8"))
         g, t = build(BASE.replace("MG4", "MG7").replace("swipeHoriz", "kalasLock") + "stock\n  cock lever\n  hit [0.8, 0.8] [0, 0]\n", r)

@@ -191,11 +191,21 @@ class Gun:
             return {"class": "HitArea", "size": vec(rect["size"]), "offset": vec(sub(rect["center"], part_pos))}
         return {"class": "HitArea", "size": r["hit"]["size"], "offset": r["hit"]["offset"]}
 
+    def body(self):
+        """The body where the rig puts it: at the root, unless the rig's frame is centred on the
+        whole gun rather than on the body."""
+        p = self.part(self.roles["trigger"]["line"], "body")
+        out = {"name": "body"}
+        if any(p.get("pos", [0.0, 0.0])):
+            out["position"] = vec(p["pos"])
+        out["components"] = [self.sprite(p)]
+        return out
+
     def is_belt_fed(self):
         return "belt_box" in self.rig.get("parts", {})
 
     def template(self):
-        children = [{"name": "body", "components": [self.sprite(self.part(self.roles["trigger"]["line"], "body"))]}]
+        children = [self.body()]
         children += [self.fixed_part(n) for n in self.FIXED_PARTS if n in self.rig.get("parts", {})]
         belt_holders = [self.belt_holder(b) for b in self.belts]  # before the feed: the box takes its rounds
         if "front_handle" in self.extras:

@@ -66,7 +66,7 @@ class M60Gun(_Layout):
     WORDS = {"gun", "layout", "scale", "effects", "stock"} | set(ROLES)
 
     def template(self):
-        children = [{"name": "body", "components": [self.sprite(self.part(self.roles["trigger"]["line"], "body"))]}]
+        children = [self.body()]
         if "stock" in self.extras:
             children.append(self.stock())
         children += [self.trigger_part(), *self.handle_parts(), self.feed_part("belt_box")]
@@ -98,8 +98,7 @@ class RotaryGun(_Layout):
     WORDS = {"gun", "layout", "scale", "effects"} | set(ROLES)
 
     def template(self):
-        line = self.roles["trigger"]["line"]
-        children = [{"name": "body", "components": [self.sprite(self.part(line, "body"))]}]
+        children = [self.body()]
         children += [self.trigger_part(), self.feed_part("magazine"), self.spin_switch()]
         children += self.cluster()
         children += self.effect_objects()
