@@ -24,6 +24,7 @@ struct Options {
   std::filesystem::path script;
   std::filesystem::path screenshot;
   bool bench = false;
+  float sample_every = 0.0f;       // print a resource sample every S game seconds (0: never)
   std::string banner_url;          // banner server folder replacing the scenes' ("" keeps theirs)
   std::string camera;              // "synthetic", "none", a V4L2 node; "" = the first webcam found
 
