@@ -1,0 +1,11 @@
+// Built-in sanitizer settings for the sanitizer builds, so a plain ctest, a script run or a fuzz
+// target checks the same way as the asan preset: undefined behaviour stops the program, and leaks
+// are reported except the system libraries' own that no program can free.
+#ifdef SALVO_SANITIZE
+
+extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+
+// D-Bus keeps buffers of the session connection SDL opens on a desktop and never frees them.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
+#endif
