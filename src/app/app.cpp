@@ -124,6 +124,7 @@ bool App::start() {
     return false;
   }
   if (!scene_opened) return false;
+  if (opt_.virtual_gamepad && !window_->attach_virtual_gamepad()) return false;
   world_->set_screen_size(window_->size());
   world_->set_screen_dpi(window_->dpi());
   return true;

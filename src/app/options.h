@@ -19,6 +19,7 @@ struct Options {
   std::optional<unsigned long> seed;
   std::optional<engine::Date> date;
   bool device = false;
+  bool virtual_gamepad = false;    // for tests: a gamepad worked through standard input
   std::optional<int> gun;          // menu position to open, skipping the menu
   std::string scene;               // start scene ("" = the default)
   std::filesystem::path script;
