@@ -1,11 +1,19 @@
 // Built-in sanitizer settings for the sanitizer builds, so a plain ctest, a script run or a fuzz
-// target checks the same way as the asan preset: undefined behaviour stops the program, and leaks
-// are reported except the system libraries' own that no program can free.
+// target checks the same way as the presets: undefined behaviour stops the program, and leaks and
+// races are reported except the system libraries' own, which no program can mend.
 #ifdef SALVO_SANITIZE
 
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 
 // D-Bus keeps buffers of the session connection SDL opens on a desktop and never frees them.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
+#endif
+
+#ifdef SALVO_TSAN
+
+// Mesa's software rasteriser orders its own threads with atomics the race checker cannot see;
+// a report whose stacks are inside the driver is about the driver.
+extern "C" const char* __tsan_default_suppressions() { return "race:swrast_dri.so\n"; }
 
 #endif
