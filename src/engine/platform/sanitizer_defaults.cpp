@@ -5,6 +5,12 @@
 
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 
+// SDL unloads the GL driver when video stops, and other libraries unload what they loaded; memory
+// they never free then shows as leaks from unknown code that no suppression can name, and the
+// leak checker can trip over thread-local storage of a library that is gone. Under the
+// sanitizers nothing is unloaded: this program's dlclose keeps every library mapped.
+extern "C" int dlclose(void*) { return 0; }
+
 // D-Bus keeps buffers of the session connection SDL opens on a desktop and never frees them.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 

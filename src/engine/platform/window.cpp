@@ -6,10 +6,6 @@
 
 #include <algorithm>
 #include <cctype>
-#ifdef SALVO_SANITIZE
-#include <dlfcn.h>
-#include <link.h>
-#endif
 
 #include "engine/log.h"
 #include "engine/world.h"
@@ -31,20 +27,6 @@ std::string gl_renderer_name() {
   const unsigned char* s = get ? get(kGlRenderer) : nullptr;
   return s ? reinterpret_cast<const char*>(s) : "";
 }
-
-#ifdef SALVO_SANITIZE
-// SDL unloads the GL driver when video stops; memory the driver never frees is then reported as
-// leaks from unknown code that no suppression can name. Under the sanitizers every library loaded
-// so far stays mapped, so the leak checker sees whose memory it is.
-void keep_libraries_loaded() {
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, size_t, void*) {
-        if (info->dlpi_name && *info->dlpi_name) dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-        return 0;
-      },
-      nullptr);
-}
-#endif
 }  // namespace
 
 Window::Window() = default;
@@ -118,9 +100,6 @@ bool Window::create_renderer(std::string_view forced) {
                (headless_ ? ", off screen" : ""));
       if (backend_ == "software" && forced.empty()) log_warning("no OpenGL: drawing falls back to the slow software renderer");
       pacer_.start(renderer_, backend_ != "software");
-#ifdef SALVO_SANITIZE
-      keep_libraries_loaded();
-#endif
       return true;
     }
     failures.append(" ").append(name).append(": ");
