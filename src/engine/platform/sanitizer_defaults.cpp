@@ -18,8 +18,9 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 
 #ifdef SALVO_TSAN
 
-// Mesa's software rasteriser orders its own threads with atomics the race checker cannot see;
-// a report whose stacks are inside the driver is about the driver.
-extern "C" const char* __tsan_default_suppressions() { return "race:swrast_dri.so\n"; }
+// Mesa's software rasteriser orders its own threads with atomics the race checker cannot see (its
+// fences, which the frame pacer waits on, free a mutex its workers still hold as far as the
+// checker knows); a report whose stacks are inside the driver is about the driver.
+extern "C" const char* __tsan_default_suppressions() { return "race:swrast_dri.so\nmutex:swrast_dri.so\n"; }
 
 #endif
