@@ -1,6 +1,6 @@
 // The banner server's text files: any body gives an identifier without "=" that came from the
 // body, and a store link is either refused ("") or the fixed https address followed only by
-// letters, digits, dots, underscores and percent escapes.
+// letters, digits, dots and underscores (an identifier with anything else is refused whole).
 #include <cctype>
 #include <cstdlib>
 
