@@ -9,6 +9,9 @@
 #include "engine/platform/rumble.h"
 
 namespace engine::platform {
+namespace {
+constexpr size_t kLongestLine = 256;  // "leftshoulder down" is 17
+}  // namespace
 
 VirtualGamepad::~VirtualGamepad() {
   if (stdin_flags_ >= 0) fcntl(STDIN_FILENO, F_SETFL, stdin_flags_);
@@ -48,6 +51,10 @@ void VirtualGamepad::pump() {
   if (n == 0) input_closed_ = true;
   for (size_t end; (end = pending_.find('\n')) != std::string::npos; pending_.erase(0, end + 1))
     apply(pending_.substr(0, end));
+  if (pending_.size() > kLongestLine) {
+    log_error("virtual gamepad: a line longer than " + std::to_string(kLongestLine) + " bytes, dropped");
+    pending_.clear();
+  }
 }
 
 bool VirtualGamepad::apply(const std::string& line) {
