@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The real window under Xvfb, worked like a player: the gun side opens, the keyboard seats the
-# magazine, racks and selects, the mouse holds the trigger, Escape goes back, and a stop signal
-# ends the run with its settings saved. The window's pixels are checked at each step. Every wait
+# magazine, racks and selects, the mouse, the keyboard and a gamepad each fire, the gamepad goes
+# back, and a stop signal ends the run with its settings saved.
+# The window's pixels are held to what they should show: each state the keys and buttons make is
+# drawn first by a headless run of the same program, and the window must come to match it in the
+# region that state changes (the round counter, the gun) before the next key is sent. Every wait
 # is on a condition with a deadline, so a loaded machine is slower, never flaky.
 # Usage: window_e2e.sh path/to/salvo WORK_DIR
 set -euo pipefail
@@ -9,6 +12,28 @@ salvo=$1 work=$2
 rm -rf "$work" && mkdir -p "$work"
 cleanup() { kill "${game:-}" "${xvfb:-}" 2>/dev/null || true; }
 trap cleanup EXIT
+
+# Regions of the 1280x720 window, as ImageMagick crops.
+counter=250x100+32+590   # the round counter, bottom left
+gun=880x400+200+260      # the gun with its magazine, bolt and selector
+title=240x60+520+10      # the gun's name
+
+# The states the window must reach, drawn headless at the same size and seed.
+cat >"$work/reference.script" <<'SCRIPT'
+frames 30
+screenshot start.png
+key m
+frames 60
+screenshot seated.png
+key r 2
+frames 60
+key l
+frames 30
+screenshot selected.png
+SCRIPT
+mkdir -p "$work/ref"
+(cd "$work/ref" && SDL_VIDEODRIVER=offscreen "$salvo" --headless --seed 1 --size 1280x720 --data-dir "$work/ref-data" \
+   --script ../reference.script >"$work/reference.log" 2>&1) || { cat "$work/reference.log" >&2; exit 1; }
 
 # Xvfb picks a free display itself and writes its number: parallel runs never collide.
 exec 3>"$work/display"
@@ -18,47 +43,74 @@ for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(head -1 "$work/display")
 unset SDL_VIDEODRIVER
 
-shot() { import -window root "$work/$1.png" 2>/dev/null; }
-# Waits until the screen, shot as NAME, differs from the shot BEFORE (or, with "same", matches it).
-wait_change() {
-  local name=$1 before=$2
+shot() { import -window "${win:-root}" "$work/$1.png" 2>/dev/null; }
+# Pixels of REGION that differ between a window shot and a reference (ref/NAME) by more than a
+# tenth of the colour range.
+differing() {
+  convert "$work/$1.png" -crop "$3" +repage "$work/crop-a.png"
+  convert "$work/$2.png" -crop "$3" +repage "$work/crop-b.png"
+  compare -metric AE -fuzz 10% "$work/crop-a.png" "$work/crop-b.png" null: 2>&1 | cut -d' ' -f1 || true
+}
+# Whether REGION of two shots agrees: at most 0.1% of its pixels differ. The window and the
+# headless run draw alike to the pixel; a lever a few degrees round already moves 0.5%.
+agrees() {
+  local size=${3%%+*} n
+  n=$(differing "$1" "$2" "$3")
+  [[ $n =~ ^[0-9]+$ ]] && [ "$n" -le $(( ${size%x*} * ${size#*x} / 1000 )) ]
+}
+# Shoots the window as NAME until REGION agrees with the shot WANT ("match") or no longer does
+# ("change"); the deadline is 30 s. WANT is a reference as ref/NAME or an earlier window shot.
+wait_for() {
+  local how=$1 name=$2 want=$3 region=$4
   for _ in $(seq 300); do
     shot "$name"
-    if ! cmp -s "$work/$name.png" "$work/$before.png"; then return 0; fi
+    if [ "$how" = match ] && agrees "$name" "$want" "$region"; then return 0; fi
+    if [ "$how" = change ] && ! agrees "$name" "$want" "$region"; then return 0; fi
     sleep 0.1
   done
-  echo "the window did not change after $name" >&2
+  echo "$name: the window's $region did not $how $want ($(differing "$name" "$want" "$region") pixels differ)" >&2
   return 1
 }
-# Fails unless the shot has more than a few colours: a black or blank window is a failed start.
-check_drawn() {
-  local colours
-  colours=$(convert "$work/$1.png" -format %k info:)
-  [ "$colours" -gt 16 ] || { echo "$1: only $colours colours on screen" >&2; return 1; }
-}
+
+# The gamepad: lines written to this pipe press the program's virtual pad.
+mkfifo "$work/pad"
+exec 4<>"$work/pad"
+pad() { echo "$1 $2" >&4; }
 
 shot blank
-"$salvo" --seed 1 --size 1280x720 --data-dir "$work/data" >"$work/game.log" 2>&1 &
+"$salvo" --seed 1 --size 1280x720 --data-dir "$work/data" --virtual-gamepad <&4 >"$work/game.log" 2>&1 &
 game=$!
 win=$(timeout 60 xdotool search --sync --name '^Salvo$' | head -1)
-wait_change start blank
-sleep 0.5 && shot start  # the first frames settle
-check_drawn start
+wait_for match start ref/start "$counter"
+wait_for match start-title ref/start "$title"
 
-# The keyboard: seat the magazine, rack, select automatic.
-for k in m r l; do
-  xdotool key --window "$win" "$k"
-  sleep 0.3
-done
-shot ready
-# The mouse on the trigger: the flash and the counter change the picture.
+# The keyboard: seat the magazine; once the counter shows it, rack and select automatic. Racking
+# leaves no mark on the gun, but the selector's gesture waits for the handle's, so the lever in
+# place means both are done.
+press() { xdotool keydown --window "$win" "$1" && sleep 0.1 && xdotool keyup --window "$win" "$1"; }
+press m
+wait_for match seated ref/seated "$counter"
+press r
+press l
+wait_for match selected ref/selected "$gun"
+
+# The mouse on the trigger: the counter runs down, and stays once the button is up.
 xdotool mousemove --window "$win" 512 372 mousedown 1
-wait_change firing ready
+wait_for change firing-mouse ref/selected "$counter"
 xdotool mouseup 1
-check_drawn firing
-xdotool key --window "$win" space   # the keyboard fires too
-xdotool key --window "$win" Escape  # back
-wait_change back firing
+sleep 0.5 && shot after-mouse && sleep 0.3 && shot after-mouse-later
+agrees after-mouse after-mouse-later "$counter" || { echo "the counter still runs after the mouse let go" >&2; exit 1; }
+# The keyboard fires too, and so does the gamepad's A.
+xdotool keydown --window "$win" space
+wait_for change firing-key after-mouse-later "$counter"
+xdotool keyup --window "$win" space
+sleep 0.5 && shot after-key
+pad a down
+wait_for change firing-pad after-key "$counter"
+pad a up
+# The pad's Back leaves the gun side.
+pad back down && sleep 0.2 && pad back up  # the pad is read once a frame
+wait_for change back ref/start "$title"
 
 kill -TERM "$game"
 status=0

@@ -129,6 +129,7 @@ bool App::start() {
     return false;
   }
   if (!scene_opened) return false;
+  if (opt_.virtual_gamepad && !window_->attach_virtual_gamepad()) return false;
   world_->set_screen_size(window_->size());
   world_->set_screen_dpi(window_->dpi());
   engine::platform::answer_page([this](std::string_view q) { return answer_page(q); });
@@ -223,6 +224,28 @@ void App::frame() {
     if (frames_ > 0 && whole > kFrameBudgetUs) slow_frames_.push_back({frames_, whole, update, draw, describe(work)});
   }
   ++frames_;
+  // Counted in frames, so a change of game speed does not stretch the sampling.
+  if (opt_.sample_every > 0.0f && double(frames_) * opt_.frame_time() >= next_sample_s_) {
+    print_sample();
+    next_sample_s_ += opt_.sample_every;
+  }
+}
+
+void App::print_sample() const {
+  long rss_kb = 0;
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("VmRSS:")) rss_kb = std::stol(line.substr(6));
+  std::error_code ec;
+  long files = 0;
+  for (auto it = std::filesystem::directory_iterator("/proc/self/fd", ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec))
+    ++files;
+  // The listing holds the folder open itself while it runs.
+  std::printf("sample: %.0f s, %zu objects, %zu sequences, %ld kB resident, %ld files open\n",
+              double(frames_) * opt_.frame_time(), world_->live_objects(), world_->running_sequences(), rss_kb,
+              std::max(0L, files - 1));
+  std::fflush(stdout);
 }
 
 bool App::screenshot(const std::filesystem::path& file) { return renderer_ && renderer_->screenshot(file); }

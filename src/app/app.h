@@ -46,6 +46,7 @@ class App {
   bool open_cameras();      // false on a bad --camera (already logged)
   bool open_start_scene();  // false when the scene cannot be opened (already logged)
   void print_bench() const;
+  void print_sample() const;  // --sample-every
 
   Options opt_;
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
@@ -63,6 +64,7 @@ class App {
   // --bench figures, in microseconds per frame.
   std::vector<double> update_us_, draw_us_, present_us_;
   double first_frame_ms_ = 0.0;
+  double next_sample_s_ = 0.0;  // --sample-every: game time of the next sample
   struct SlowFrame {
     long index;
     double whole_us, update_us, draw_us;

@@ -32,6 +32,11 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
   cli.add_option("--script", script, "run a scenario script (headless runs stop at its end)");
   cli.add_option("--screenshot", screenshot, "write the last frame to FILE.png");
   cli.add_flag("--bench", o.bench, "print frame-cost figures at exit");
+  cli.add_option("--sample-every", o.sample_every,
+                 "print live objects, sequences, resident memory and open files every S seconds of game time")
+      ->check(CLI::PositiveNumber);
+  cli.add_flag("--virtual-gamepad", o.virtual_gamepad,
+               "for tests: attach a gamepad worked by lines \"BUTTON down|up\" on standard input (a, b, x, y, back ...)");
   cli.add_option("--banner-url", o.banner_url, "banner server folder (http or https) replacing the scenes' own");
   cli.add_option("--camera", o.camera,
                  "the camera backdrop's cameras: synthetic, none or a V4L2 device such as /dev/video0 "

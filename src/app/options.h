@@ -19,11 +19,13 @@ struct Options {
   std::optional<unsigned long> seed;
   std::optional<engine::Date> date;
   bool device = false;
+  bool virtual_gamepad = false;    // for tests: a gamepad worked through standard input
   std::optional<int> gun;          // menu position to open, skipping the menu
   std::string scene;               // start scene ("" = the default)
   std::filesystem::path script;
   std::filesystem::path screenshot;
   bool bench = false;
+  float sample_every = 0.0f;       // print a resource sample every S game seconds (0: never)
   std::string banner_url;          // banner server folder replacing the scenes' ("" keeps theirs)
   std::string camera;              // "synthetic", "none", a V4L2 node; "" = the first webcam found
 

@@ -8,15 +8,6 @@
 
 namespace {
 constexpr int kPictures = 3;
-
-// The text file's store identifier: the text after the first "=" up to the next "=" or the end.
-bool identifier_of(const std::string& body, std::string& id) {
-  size_t first = body.find('=');
-  if (first == std::string::npos) return false;
-  size_t next = body.find('=', first + 1);
-  id = body.substr(first + 1, next == std::string::npos ? std::string::npos : next - first - 1);
-  return true;
-}
 }  // namespace
 
 template <class Self> void BannerRotator<Self>::on_first_frame() {
@@ -46,13 +37,13 @@ template <class Self> engine::Sequence BannerRotator<Self>::getTxt() {
     engine::log_warning("WWW Error: " + req->error());
     co_return;
   }
-  std::string id;
-  if (!identifier_of(req->text(), id)) {
+  auto id = promo::banner_text_identifier(req->text());
+  if (!id) {
     engine::log_warning("no store identifier in " + req->url());
     co_return;
   }
-  appToOpen = id;
-  linkToOpen = promo::store_link(id);
+  appToOpen = *id;
+  linkToOpen = promo::store_link(*id);
   for (int i = 1; i <= kPictures; ++i)
     start_sequence("DownloadImage", DownloadImage(file + "_" + std::to_string(i) + ".png?q=" + promo::random_query(world())));
   co_await engine::wait_until([] { return didFinishDownload; });

@@ -54,7 +54,7 @@ engine::Sequence _banner::getTxt() {
   currentUrl = req->text();
   settings::write(world().store(), settings::Links, currentUrl);
   engine::log_warning(currentUrl);
-  if (currentUrl == "DELETE")
+  if (promo::banner_text_purges(currentUrl))
     start_sequence("DELETEALL", DELETEALL());
   else
     start_sequence("DownloadImg", DownloadImg());

@@ -55,6 +55,15 @@ std::string store_link(std::string_view app_id) {
   return std::string(kStoreDetails) + percent_encode(id);
 }
 
+std::optional<std::string> banner_text_identifier(std::string_view body) {
+  size_t first = body.find('=');
+  if (first == std::string_view::npos) return std::nullopt;
+  size_t next = body.find('=', first + 1);
+  return std::string(body.substr(first + 1, next == std::string_view::npos ? std::string_view::npos : next - first - 1));
+}
+
+bool banner_text_purges(std::string_view body) { return body == "DELETE"; }
+
 void open_link(engine::World& world, const std::string& link) {
   if (!link.empty()) world.web().open_external(link);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What the banner classes share: where the banner server is, the random query that keeps every
 // request address new, the store page of an app and the analytics call.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,12 @@ std::string random_query(engine::World& world);
 // underscores (a trailing line break of the text file is dropped), and is percent-encoded into
 // the fixed https address. Anything else gives "" and logs the refusal.
 std::string store_link(std::string_view app_id);
+
+// The banner server's text files, read without side effects. A rotator's file names the store
+// identifier as the text after the first "=" up to the next "=" or the end (nullopt without any
+// "="); a carousel's file empties the cache when its whole body is "DELETE".
+std::optional<std::string> banner_text_identifier(std::string_view body);
+bool banner_text_purges(std::string_view body);
 
 // Opens a store link outside the app; "" (no link yet, or a refused one) opens nothing.
 void open_link(engine::World& world, const std::string& link);

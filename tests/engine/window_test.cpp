@@ -9,6 +9,7 @@
 
 #include "engine/behaviour.h"
 #include "engine/camera.h"
+#include "engine/platform/virtual_gamepad.h"
 #include "engine/platform/window.h"
 #include "engine/world.h"
 
@@ -158,6 +159,23 @@ TEST_F(WindowEvents, GamepadButtonsPlayTheKeyboardShortcuts) {
   button(SDL_CONTROLLER_BUTTON_BACK, true);
   frame();
   EXPECT_TRUE(world.input().back_down());
+}
+
+// The test pad arrives through SDL's own controller path: device added, then its buttons.
+TEST_F(WindowEvents, TheVirtualGamepadWorksThroughSdlsControllerEvents) {
+  engine::platform::VirtualGamepad pad;
+  ASSERT_TRUE(pad.attach());
+  frame();  // the pad is added and opened
+  EXPECT_TRUE(pad.apply("y down"));
+  frame();
+  EXPECT_TRUE(world.input().key("m"));
+  EXPECT_TRUE(pad.apply("y up"));
+  EXPECT_TRUE(pad.apply("a down"));
+  frame();
+  EXPECT_FALSE(world.input().key("m"));
+  EXPECT_TRUE(world.input().key("space"));
+  for (const char* bad : {"q down", "a sideways", "a down now", "down"}) EXPECT_FALSE(pad.apply(bad)) << bad;
+  EXPECT_TRUE(world.input().key("space")) << "a bad line changes nothing";
 }
 
 TEST_F(WindowEvents, FingersBecomeTouchesAndTheFirstIsThePrimaryPointer) {

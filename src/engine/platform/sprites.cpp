@@ -41,6 +41,20 @@ void Picture::set_pixel(int x, int y, uint32_t c) {
 }
 
 namespace {
+// SDL keeps one shared description per pixel format, made by the first thread that needs it and
+// freed when the last surface using it goes. The formats pictures are decoded and rasterised in
+// are made here, at start-up on the main thread, and never freed: the decoding workers then only
+// share descriptions finished before any of them started.
+constexpr Uint32 kKeptFormats[] = {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGBA8888,
+                                   SDL_PIXELFORMAT_BGRA8888, SDL_PIXELFORMAT_RGB24,    SDL_PIXELFORMAT_BGR24,
+                                   SDL_PIXELFORMAT_RGB888,   SDL_PIXELFORMAT_BGR888,   SDL_PIXELFORMAT_INDEX8};
+// Held here for the life of the program (and so the leak checker sees who holds them).
+[[gnu::used]] SDL_PixelFormat* g_kept_formats[std::size(kKeptFormats)];
+[[gnu::used]] const bool g_formats_kept = [] {
+  for (size_t i = 0; i < std::size(kKeptFormats); ++i) g_kept_formats[i] = SDL_AllocFormat(kKeptFormats[i]);
+  return true;
+}();
+
 struct SurfaceDeleter {
   void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 };

@@ -1,6 +1,7 @@
 #include "engine/platform/window.h"
 #include "engine/platform/main_loop.h"
 #include "engine/platform/rumble.h"
+#include "engine/platform/virtual_gamepad.h"
 
 #include <SDL.h>
 
@@ -33,6 +34,7 @@ Window::Window() = default;
 
 Window::~Window() {
   pacer_.stop();
+  virtual_pad_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -138,6 +140,11 @@ void Window::present() {
   ++presents_;
 }
 
+bool Window::attach_virtual_gamepad() {
+  if (!virtual_pad_) virtual_pad_ = std::make_unique<VirtualGamepad>();
+  return virtual_pad_->attach();
+}
+
 void Window::set_fullscreen(bool on) {
   if (!window_ || headless_ || on == fullscreen_) return;
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
@@ -169,6 +176,7 @@ bool Window::poll(World& world) {
   if (!window_) return false;
   Input& input = world.input();
   touch_event_ = false;
+  if (virtual_pad_) virtual_pad_->pump();
   SDL_Event e;
   while (SDL_PollEvent(&e)) handle(e, input);
   if (touch_event_ || !fingers_.empty()) {

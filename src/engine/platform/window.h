@@ -4,6 +4,7 @@
 // Headless it is a surface on SDL's "offscreen" video driver drawn by the same OpenGL renderer
 // (Mesa's llvmpipe): nothing is ever shown and no audio device is opened.
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -23,6 +24,8 @@ class World;
 }
 
 namespace engine::platform {
+
+class VirtualGamepad;
 
 class Window {
  public:
@@ -47,6 +50,9 @@ class Window {
   const std::string& gpu() const { return gpu_; }          // the GL renderer string, when there is one
   long presents() const { return presents_; }  // frames shown so far
   const FramePacer& pacer() const { return pacer_; }
+  // For tests: a gamepad worked through standard input (see virtual_gamepad.h). False, logged, when
+  // SDL cannot make one.
+  bool attach_virtual_gamepad();
   void set_fullscreen(bool on);
   bool fullscreen() const { return fullscreen_; }
   // Resizes the window (leaving full screen first), as a user dragging its corner would; the
@@ -70,6 +76,7 @@ class Window {
   std::string backend_, gpu_;
   long presents_ = 0;
   FramePacer pacer_;
+  std::unique_ptr<VirtualGamepad> virtual_pad_;
   glm::ivec2 last_size_{0};
   std::unordered_set<std::string> held_keys_;
   // Real touch fingers, mirrored the way Input ages them (ended fingers go after one frame).
