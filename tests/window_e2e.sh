@@ -32,7 +32,7 @@ frames 30
 screenshot selected.png
 SCRIPT
 mkdir -p "$work/ref"
-(cd "$work/ref" && SDL_VIDEODRIVER=offscreen "$salvo" --headless --seed 1 --size 1280x720 --data-dir "$work/ref-data" \
+(cd "$work/ref" && SDL_VIDEODRIVER=offscreen "$salvo" --headless --seed 1 --gun 0 --size 1280x720 --data-dir "$work/ref-data" \
    --script ../reference.script >"$work/reference.log" 2>&1) || { cat "$work/reference.log" >&2; exit 1; }
 
 # Xvfb picks a free display itself and writes its number: parallel runs never collide.
@@ -78,7 +78,7 @@ exec 4<>"$work/pad"
 pad() { echo "$1 $2" >&4; }
 
 shot blank
-"$salvo" --seed 1 --size 1280x720 --data-dir "$work/data" --virtual-gamepad <&4 >"$work/game.log" 2>&1 &
+"$salvo" --seed 1 --gun 0 --size 1280x720 --data-dir "$work/data" --virtual-gamepad <&4 >"$work/game.log" 2>&1 &
 game=$!
 win=$(timeout 60 xdotool search --sync --name '^Salvo$' | head -1)
 wait_for match start ref/start "$counter"
