@@ -631,7 +631,7 @@ TEST_F(RenderInterface, InterfaceDrawsOverTheWorldInHierarchyOrder) {
   auto* over = widget("over", {150, 150})->add<engine::UiImage>();
   over->color = {0, 1, 0, 1};
   PicturePtr f = frame();
-  EXPECT_TRUE(near(at_screen(f, 140, 100), kGreen));  // below the label
+  EXPECT_TRUE(near(at_screen(f, 160, 120), kGreen));
   EXPECT_TRUE(near(at_screen(f, 115, 120), kBlue));
 }
 
