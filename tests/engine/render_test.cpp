@@ -13,6 +13,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/camera.h"
+#include "engine/frame_work.h"
 #include "engine/picture.h"
 #include "engine/internal/templates.h"
 #include "engine/log.h"
@@ -659,6 +660,104 @@ TEST_F(RenderInterface, TextIsDrawnInLinesAndWrapsAtTheRectWidth) {
   t->text = "Salvo";
   ASSERT_TRUE(lit_box(frame(), lo, hi));
   EXPECT_NEAR(lo.x, 10, 3);  // the rect starts at x = 10
+}
+
+// ---- readying what is hidden ---------------------------------------------------------------
+
+// The pictures and labels a frame made for itself (the frame-cost notes), or "" when none.
+std::string first_uses() {
+  std::string out;
+  for (auto& n : engine::take_frame_work())
+    if (n.kind == engine::FrameWork::picture || n.kind == engine::FrameWork::text) out += n.what + "; ";
+  return out;
+}
+
+TEST_F(RenderInterface, AStagedSceneIsReadiedBeforeItShowsAtTheSizesItsOwnCameraDraws) {
+  fs::create_directories(dir / "scenes");
+  // Its camera shows twice the height of the one on screen now: its sprite is drawn 50 pixels wide.
+  write("scenes/warm.json", R"({"objects": [
+    {"name": "Cam", "tag": "MainCamera", "components": [{"class": "Camera", "orthographic_size": 2.4}]},
+    {"name": "big", "position": [-1, 0], "components": [{"class": "SpriteRenderer", "sprite": "t/halves"}]},
+    {"name": "panel", "components": [
+      {"class": "UiRect", "size": [300, 150]},
+      {"class": "UiImage", "sprite": "t/square", "keep_aspect": true}],
+     "children": [{"name": "title", "components": [
+      {"class": "UiRect", "size": [600, 90]}, {"class": "UiText", "text": "READY", "font_size": 60}]}]}]})");
+  engine::SceneLoad* load = world->load_scene_async("warm");
+  load->allow_activation = false;
+  auto step = [&] {
+    world->step();
+    renderer->draw(*world);
+    world->end_frame();
+  };
+  auto halves = world->assets().sprite("t/halves"), square = world->assets().sprite("t/square");
+  for (int i = 0; i < 500 && (renderer->texture_size(*halves).x == 0 || renderer->texture_size(*square).x == 0); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the rasters come back from a worker
+    step();
+  }
+  ASSERT_FALSE(load->done);
+  EXPECT_NEAR(load->progress, 0.9f, 1e-6f);
+  glm::ivec2 big = renderer->texture_size(*halves), small = renderer->texture_size(*square);
+  EXPECT_GE(big.x, 47);  // 50 pixels wide under the staged camera, not the 100 of the shown one
+  EXPECT_LT(big.x, 94);
+  EXPECT_GE(small.x, 47);  // 50 x 50 kept inside a 100 x 50 rect
+  EXPECT_LE(small.x, 100);
+  for (int i = 0; i < 3; ++i) step();  // the label is made within those frames too
+  first_uses();
+
+  load->allow_activation = true;
+  world->step();
+  ASSERT_TRUE(load->done);
+  PicturePtr f = frame();
+  world->end_frame();
+  EXPECT_EQ(first_uses(), "");  // nothing rasterised or rendered for the frame that shows it
+  EXPECT_EQ(renderer->stats().rasterised, 0);
+  EXPECT_EQ(renderer->texture_size(*halves), big);
+  // And it shows, from the readied rasters: the sprite 50 pixels wide left of the middle, the
+  // square in the middle.
+  EXPECT_TRUE(near(at_screen(f, 95, 120), kRed));
+  EXPECT_TRUE(near(at_screen(f, 125, 120), kBlue));
+  EXPECT_TRUE(near(at_screen(f, 140, 100), kGreen));  // below the label
+}
+
+TEST_F(RenderInterface, HiddenPanelsAreReadiedWithinTheBudgetAndShowWithoutFirstUses) {
+  const struct {
+    long budget_us;
+    int per_frame;  // labels readied a frame
+  } cases[] = {{0, 1}, {1'000'000, 5}};  // at least one piece of work a frame, however small the budget
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "budget " << c.budget_us << " us");
+    renderer = std::make_unique<engine::platform::Renderer>(window);
+    renderer->set_warm_budget(std::chrono::microseconds(c.budget_us));
+    GameObject* menu = widget("menu", {900, 600});
+    GameObject* panel = world->create("panel", menu);
+    panel->add<engine::UiRect>()->size = {900, 600};
+    panel->set_active(false);  // shown by a tap later
+    for (int i = 0; i < 5; ++i) {
+      GameObject* o = world->create("label", panel);
+      auto* r = o->add<engine::UiRect>();
+      r->size = {600, 60}, r->anchored_position = {0, 80.0f * float(i - 2)};
+      auto* t = o->add<engine::UiText>();
+      t->text = "OPTION " + std::to_string(i) + " " + std::to_string(c.budget_us);
+      t->font_size = 40;
+    }
+    first_uses();
+    int readied = 0;
+    for (int i = 0; i < 10; ++i) {
+      frame();
+      EXPECT_LE(renderer->stats().warmed, c.per_frame);
+      readied += renderer->stats().warmed;
+      world->end_frame();
+    }
+    EXPECT_EQ(readied, 5);
+    first_uses();
+
+    panel->set_active(true);
+    frame();
+    EXPECT_EQ(first_uses(), "");
+    world->destroy(menu);
+    world->end_frame();
+  }
 }
 
 }  // namespace

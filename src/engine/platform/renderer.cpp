@@ -4,7 +4,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/camera.h"
 #include "engine/log.h"
@@ -110,32 +112,45 @@ struct Renderer::Impl {
 
   // ---- the world ---------------------------------------------------------------------------
 
-  void add_sprite(const GameObject& o, const SpriteRenderer& sr, const glm::mat4& vp) {
-    if (!sr.shown || sr.color.a <= 0.0f) return;
+  // The corners a sprite renderer covers on screen and the picture it shows (null: none).
+  const Sprite* sprite_quad(const GameObject& o, const SpriteRenderer& sr, const glm::mat4& vp, Quad& q) const {
     const Material* mat = sr.material.get();
     const Sprite* picture = mat && mat->main_texture ? mat->main_texture.get() : sr.sprite.get();
     const Sprite* geometry = sr.sprite ? sr.sprite.get() : picture;
-    if (!geometry) return;
+    if (!geometry) return nullptr;
     glm::vec2 size = geometry->world_size(), lo = -geometry->pivot * size, hi = lo + size;
     float fx = sr.flip_x ? -1.0f : 1.0f;  // mirrored about the pivot
     glm::mat4 m = vp * o.world_matrix();
-    Quad q;
     q.p[0] = project(m, {lo.x * fx, lo.y});
     q.p[1] = project(m, {hi.x * fx, lo.y});
     q.p[2] = project(m, {hi.x * fx, hi.y});
     q.p[3] = project(m, {lo.x * fx, hi.y});
+    return picture;
+  }
+
+  // Screen pixels per picture pixel of a sprite drawn over the quad.
+  static float sprite_need(const Quad& q, const Sprite& picture, const Material* mat) {
+    glm::vec2 span = picture.rect_max - picture.rect_min;
+    if (mat) span *= glm::abs(mat->texture_scale);
+    glm::vec2 px = full_pixels(picture) * glm::max(span, glm::vec2(1e-6f));
+    return std::max(glm::length(q.p[1] - q.p[0]) / px.x, glm::length(q.p[3] - q.p[0]) / px.y);
+  }
+
+  void add_sprite(const GameObject& o, const SpriteRenderer& sr, const glm::mat4& vp) {
+    if (!sr.shown || sr.color.a <= 0.0f) return;
+    const Material* mat = sr.material.get();
+    Quad q;
+    const Sprite* picture = sprite_quad(o, sr, vp, q);
+    if (!picture) return;
     q.color = to_color(sr.color);
     Item item{0, sr.order, uint32_t(quads.size()), 0};
-    glm::vec2 span = picture->rect_max - picture->rect_min;
+    float need = sprite_need(q, *picture, mat);
     if (mat) {
       add_material_quads(q, *picture, *mat);
-      span *= glm::abs(mat->texture_scale);
     } else {
       set_rect_uv(q, *picture, 0.0f, 1.0f);
       quads.push_back(q);
     }
-    glm::vec2 px = full_pixels(*picture) * glm::max(span, glm::vec2(1e-6f));
-    float need = std::max(glm::length(q.p[1] - q.p[0]) / px.x, glm::length(q.p[3] - q.p[0]) / px.y);
     item.entry = textures.request(*picture, need);
     item.picture = picture;
     push(item);
@@ -231,8 +246,8 @@ struct Renderer::Impl {
     return c;
   }
 
-  void add_image(const GameObject& o, const UiImage& img, glm::vec2 lo, glm::vec2 hi, int canvas) {
-    if (!img.shown || img.color.a <= 0.0f) return;
+  // An image's box inside its rect: the whole rect, or the picture's aspect fitted inside it.
+  static void fit_image(const UiImage& img, glm::vec2& lo, glm::vec2& hi) {
     const Sprite* sp = img.sprite.get();
     if (img.keep_aspect && sp && sp->size_px.x > 0.0f && sp->size_px.y > 0.0f) {
       glm::vec2 box = hi - lo, mid = (lo + hi) * 0.5f;
@@ -240,9 +255,21 @@ struct Renderer::Impl {
       glm::vec2 fit = box.x / box.y > aspect ? glm::vec2(box.y * aspect, box.y) : glm::vec2(box.x, box.x / aspect);
       lo = mid - fit * 0.5f, hi = mid + fit * 0.5f;
     }
+  }
+
+  // Output pixels per picture pixel of a picture filling the box (unfilled part included).
+  float image_need(const Sprite& sp, glm::vec2 lo, glm::vec2 hi) const {
+    glm::vec2 px = glm::max(sp.size_px, glm::vec2(1.0f));
+    return std::max((hi.x - lo.x) * to_out.x / px.x, (hi.y - lo.y) * to_out.y / px.y);
+  }
+
+  void add_image(const GameObject& o, const UiImage& img, glm::vec2 lo, glm::vec2 hi, int canvas) {
+    if (!img.shown || img.color.a <= 0.0f) return;
+    const Sprite* sp = img.sprite.get();
+    fit_image(img, lo, hi);
     float fill = std::clamp(img.fill_amount, 0.0f, 1.0f);
     if (fill <= 0.0f || hi.x <= lo.x || hi.y <= lo.y) return;
-    float full_width = (hi.x - lo.x) * to_out.x;
+    float need = sp ? image_need(*sp, lo, hi) : 0.0f;
     hi.x = lo.x + (hi.x - lo.x) * fill;
     Quad q = screen_quad(lo, hi);
     q.color = to_color(widget_tint(o, img.color));
@@ -251,21 +278,29 @@ struct Renderer::Impl {
     Item item{1, canvas, uint32_t(quads.size()), 0};
     quads.push_back(q);
     if (sp) {
-      glm::vec2 px = glm::max(sp->size_px, glm::vec2(1.0f));
-      float need = std::max(full_width / px.x, (hi.y - lo.y) * to_out.y / px.y);
       item.entry = textures.request(*sp, need);
       item.picture = sp;
     }
     push(item);
   }
 
+  // How a label is rendered in its rect (output pixels): its pixel size, wrap width and alignment.
+  struct LabelSize {
+    int px, wrap;
+    TextAlign align;
+  };
+  LabelSize label_size(const World& world, const UiText& t, glm::vec2 lo_out, glm::vec2 hi_out) const {
+    int px = std::max(1, int(std::lround(t.font_size * world.ui_scale() * to_out.y)));
+    int wrap = std::max(0, int(std::floor(hi_out.x - lo_out.x)));
+    auto align = t.align == UiText::Align::left ? TextAlign::left
+               : t.align == UiText::Align::right ? TextAlign::right : TextAlign::center;
+    return {px, wrap, align};
+  }
+
   void add_text(World& world, const GameObject& o, const UiText& t, glm::vec2 lo, glm::vec2 hi, int canvas) {
     if (!t.shown || t.text.empty() || t.color.a <= 0.0f) return;
     lo *= to_out, hi *= to_out;
-    int px = std::max(1, int(std::lround(t.font_size * world.ui_scale() * to_out.y)));
-    int wrap = std::max(0, int(std::floor(hi.x - lo.x)));
-    auto align = t.align == UiText::Align::left ? TextAlign::left
-               : t.align == UiText::Align::right ? TextAlign::right : TextAlign::center;
+    auto [px, wrap, align] = label_size(world, t, lo, hi);
     const TextRenderer::Image* img = text.get(world.assets(), t.text, px, wrap, align);
     if (!img) return;
     float x = align == TextAlign::left ? lo.x : align == TextAlign::right ? hi.x - float(img->width)
@@ -311,6 +346,121 @@ struct Renderer::Impl {
       for (auto it = o->children().rbegin(); it != o->children().rend(); ++it)
         stack.push_back({*it, at.in_canvas, at.canvas});
     }
+  }
+
+  // ---- warming -----------------------------------------------------------------------------
+  // What one activation would show, made before it shows: each inactive object under a shown
+  // parent (or an inactive root, such as the holder a background load builds a scene under)
+  // stands for its subtree down to the next inactive object. Their pictures and labels are
+  // readied at the sizes they will be drawn at, a few a frame within a time budget; a pass that
+  // finds nothing to do is repeated only now and then (which also keeps what it readied from
+  // being let go) or when the roots change, as when a load stages or shows a scene.
+
+  struct WarmPicture {
+    const Sprite* sprite;
+    float need;
+  };
+  struct WarmLabel {
+    const UiText* text;
+    LabelSize size;
+  };
+  std::vector<WarmPicture> warm_pictures;
+  std::unordered_map<const void*, size_t> warm_index;  // picture -> its place in warm_pictures
+  std::vector<WarmLabel> warm_labels;
+  std::vector<GameObject*> warm_stack, warm_objects;
+  std::chrono::microseconds warm_budget{2000};
+  long warm_frame = 0, next_warm = 0;
+  size_t warm_roots = 0;
+
+  void want_picture(const Sprite& sp, float need) {
+    const void* key = sp.picture ? static_cast<const void*>(sp.picture.get()) : static_cast<const void*>(sp.source.get());
+    if (!key || sp.picture) return;  // pictures in memory change as they are drawn: nothing to ready
+    auto [it, added] = warm_index.try_emplace(key, warm_pictures.size());
+    if (added) warm_pictures.push_back({&sp, need});
+    else warm_pictures[it->second].need = std::max(warm_pictures[it->second].need, need);
+  }
+
+  // The pictures and labels of one hidden subtree. A staged scene brings its own camera.
+  void gather_subtree(World& world, GameObject& top, Camera* main) {
+    warm_objects.clear();
+    warm_stack.assign(1, &top);
+    while (!warm_stack.empty()) {
+      GameObject* o = warm_stack.back();
+      warm_stack.pop_back();
+      warm_objects.push_back(o);
+      for (auto it = o->children().rbegin(); it != o->children().rend(); ++it)
+        if ((*it)->active_self()) warm_stack.push_back(*it);
+    }
+    Camera* cam = main;
+    for (GameObject* o : warm_objects)
+      if (auto* c = o->get<Camera>(); c && o->tag == "MainCamera") {
+        cam = c;
+        break;
+      }
+    glm::mat4 vp = cam ? cam->view_projection() : glm::mat4(1.0f);
+    for (GameObject* o : warm_objects) {
+      UiRect* r = o->get<UiRect>();
+      glm::vec2 lo{0.0f}, hi{0.0f};
+      if (r) r->screen_rect(lo, hi);
+      for (auto& c : o->components()) {
+        if (auto* sr = dynamic_cast<SpriteRenderer*>(c.get())) {
+          Quad q;
+          if (!cam) continue;
+          if (const Sprite* pic = sprite_quad(*o, *sr, vp, q)) want_picture(*pic, sprite_need(q, *pic, sr->material.get()));
+        } else if (!r) {
+          continue;
+        } else if (auto* img = dynamic_cast<UiImage*>(c.get())) {
+          glm::vec2 ilo = lo, ihi = hi;
+          fit_image(*img, ilo, ihi);
+          if (img->sprite && ihi.x > ilo.x && ihi.y > ilo.y) want_picture(*img->sprite, image_need(*img->sprite, ilo, ihi));
+        } else if (auto* t = dynamic_cast<UiText*>(c.get())) {
+          if (!t->text.empty()) warm_labels.push_back({t, label_size(world, *t, lo * to_out, hi * to_out)});
+        }
+      }
+    }
+  }
+
+  void gather_hidden(World& world) {
+    warm_pictures.clear();
+    warm_index.clear();
+    warm_labels.clear();
+    Camera* main = world.main_camera();
+    std::vector<GameObject*> stack(world.roots().rbegin(), world.roots().rend());
+    while (!stack.empty()) {
+      GameObject* o = stack.back();
+      stack.pop_back();
+      if (!o->active_self()) {
+        gather_subtree(world, *o, main);
+        continue;
+      }
+      for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(*it);
+    }
+  }
+
+  // Readies what the hidden subtrees show; returns how many pictures and labels it started.
+  int warm(World& world) {
+    constexpr long kQuietFrames = 30;  // between passes that found everything ready
+    ++warm_frame;
+    if (warm_frame < next_warm && world.roots().size() == warm_roots) return 0;
+    warm_roots = world.roots().size();
+    auto start = std::chrono::steady_clock::now();
+    gather_hidden(world);
+    // At least one piece of work a frame, so that warming always gets somewhere.
+    int done = 0;
+    bool cut = false;
+    auto over = [&] {
+      return done > 0 && (cut = std::chrono::steady_clock::now() - start >= warm_budget);
+    };
+    for (auto& w : warm_pictures) {
+      if (over()) break;
+      if (textures.warm(*w.sprite, w.need)) ++done;
+    }
+    for (auto& w : warm_labels) {
+      if (cut || over()) break;
+      if (text.warm(world.assets(), w.text->text, w.size.px, w.size.wrap, w.size.align)) ++done;
+    }
+    next_warm = done > 0 || cut ? warm_frame + 1 : warm_frame + kQuietFrames;
+    return done;
   }
 
   // ---- submitting --------------------------------------------------------------------------
@@ -414,6 +564,10 @@ Renderer::~Renderer() = default;
 
 bool Renderer::software() const { return impl_ && impl_->software; }
 
+void Renderer::set_warm_budget(std::chrono::microseconds budget) {
+  if (impl_) impl_->warm_budget = budget;
+}
+
 void Renderer::record_draws(std::vector<DrawnQuad>* out) {
   if (impl_) impl_->record = out;
 }
@@ -455,6 +609,7 @@ void Renderer::draw(World& world) {
   m.collect_ui(world);
   m.textures.resolve();
   m.submit(stats_);
+  stats_.warmed = m.warm(world);
   camera_moment(cam, &Component::on_post_render);
   stats_.rasterised = m.textures.rasterised();
   stats_.from_disk = m.textures.from_disk();

@@ -11,6 +11,11 @@
 // is drawn much larger or smaller than its texture (headless: at once; windowed: in the
 // background while the old texture stands in). Small pictures share atlas pages so that a frame
 // switches textures rarely; consecutive quads of one texture go out as one draw.
+//
+// After each frame the renderer readies, within a small time budget, the pictures and labels of
+// what is built but hidden: a scene a background load has staged, and the inactive panels of the
+// shown one. Their rasters are made on a worker, so the frame that first shows them finds them.
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -35,6 +40,7 @@ struct RenderStats {
   int rasterised = 0;        // pictures rasterised or uploaded for this frame
   int from_disk = 0;         // of those, rasters read back from an earlier run
   int pending = 0;           // re-rasterisations still running in the background
+  int warmed = 0;            // pictures and labels of hidden objects readied ahead of their first draw
 };
 
 // One quad of a drawn frame as it went out, for tools that draw the same frame another way.
@@ -73,6 +79,9 @@ class Renderer {
   void record_draws(std::vector<DrawnQuad>* out);
   // The size of the texture the renderer holds for a sprite's picture ({0, 0} before it is drawn).
   glm::ivec2 texture_size(const Sprite& sprite) const;
+  // Main-thread time each frame may spend readying hidden pictures and labels (2 ms unless set);
+  // one piece of that work is done each frame whatever the budget.
+  void set_warm_budget(std::chrono::microseconds budget);
   // True when SDL's software renderer is the fallback (large sprites are then tiled).
   bool software() const;
 

@@ -147,6 +147,16 @@ const TextRenderer::Image* TextRenderer::get(Assets& assets, const std::string& 
   return slot.image.texture ? &slot.image : nullptr;
 }
 
+bool TextRenderer::warm(Assets& assets, const std::string& text, int px, int wrap_width, TextAlign align) {
+  if (text.empty() || (font_tried_ && font_bytes_.empty())) return false;  // nothing to make it with
+  if (auto it = cache_.find(Key{text, px, wrap_width, int(align)}); it != cache_.end()) {
+    it->second.last_used = frame_;
+    return false;
+  }
+  get(assets, text, px, wrap_width, align);
+  return true;
+}
+
 void TextRenderer::end_frame() {
   ++frame_;
   if (frame_ % 30 != 0 && cache_.size() <= kMaxEntries) return;

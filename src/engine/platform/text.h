@@ -33,6 +33,9 @@ class TextRenderer {
   // The text at `pixel_size` (the font comes from the first asset folders asked), wrapped at `wrap_width` pixels (0: newlines only). Null when there is
   // nothing to draw or no font. Valid until end_frame.
   const Image* get(Assets& assets, const std::string& text, int pixel_size, int wrap_width, TextAlign align);
+  // Makes the label's texture ahead of its first draw, and keeps a made one from being let go.
+  // True when it had to be made now.
+  bool warm(Assets& assets, const std::string& text, int pixel_size, int wrap_width, TextAlign align);
   // Lets textures unused for a while go.
   void end_frame();
   bool has_font() const { return !font_bytes_.empty(); }

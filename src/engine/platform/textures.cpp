@@ -215,13 +215,13 @@ glm::ivec2 TextureCache::held_size(const Sprite& s) const {
   return it == entries_.end() || it->second->owner.expired() ? glm::ivec2(0) : it->second->size;
 }
 
-int TextureCache::wanted_level(const Entry& e) const {
+int TextureCache::wanted_level(const Entry& e, float need) const {
   glm::vec2 natural = glm::vec2(e.source->natural);
   int top = int(std::floor(kLevelsPerOctave * std::log2(float(std::min(kMaxRaster, max_texture_)) /
                                                         std::max(natural.x, natural.y))));
   int bottom = int(std::ceil(kLevelsPerOctave * std::log2(2.0f / std::min(natural.x, natural.y))));
   bottom = std::min(bottom, top);
-  float need = std::max(e.need, 1e-6f);
+  need = std::max(need, 1e-6f);
   if (e.level != kNone) {
     float have = level_scale(e.level);
     // Within a factor of two above what is drawn, the raster stays: zooming does not thrash.
@@ -233,7 +233,7 @@ int TextureCache::wanted_level(const Entry& e) const {
   return std::clamp(level, bottom, top);
 }
 
-void TextureCache::upload(Entry& e, const Picture& pic, int level) {
+void TextureCache::upload(Entry& e, const Picture& pic, int level, bool warm) {
   release(e.slot);
   e.region = {};
   e.size = {0, 0};
@@ -259,7 +259,7 @@ void TextureCache::upload(Entry& e, const Picture& pic, int level) {
   float W = float(s.page->w), H = float(s.page->h);
   e.region = {s.page->texture, float(s.x) / W, float(s.y) / H, float(s.x + s.w) / W, float(s.y + s.h) / H,
               s.page->w, s.page->h};
-  ++rasterised_;
+  if (!warm) ++rasterised_;
 }
 
 void TextureCache::upload_live(Entry& e) {
@@ -325,7 +325,7 @@ void TextureCache::resolve() {
       if (!e->region.texture) upload(*e, *src.bitmap, 0);
       continue;
     }
-    int want = wanted_level(*e);
+    int want = wanted_level(*e, e->need);
     if (e->level == kNone || (!background_ && want != e->level)) {
       e->target = want;
       now.push_back(e);
@@ -359,7 +359,7 @@ bool worth_keeping(const SpriteSource& s, int width) {
 
 // Start-up draws many pictures at once: they are read back from the disk or rasterised side by
 // side, and large ones in bands, so that the first frame waits for the slowest band only.
-void TextureCache::rasterise_now(std::vector<Entry*>& list) {
+void TextureCache::rasterise_now(std::vector<Entry*>& list, bool warm) {
   if (list.empty()) return;
   const size_t n = list.size();
   // The browser build has no threads: there every picture is rasterised here, one after another.
@@ -412,16 +412,40 @@ void TextureCache::rasterise_now(std::vector<Entry*>& list) {
     }
     if (loaded[i]) ++from_disk_;
     else if (disk_.enabled() && worth_keeping(*e.source, width[i])) disk_.store(e.source->svg_text, width[i], out[i]);
-    upload(e, *out[i], e.target);
+    upload(e, *out[i], e.target, warm);
+    e.pending_level = kNone;  // a raster still on its way is not wanted any more
   }
 }
 
-void TextureCache::enqueue(Entry& e, int level) {
+bool TextureCache::warm(const Sprite& s, float scale) {
+  Entry* e = entry_for(s);
+  if (!e || e->picture || e->failed) return false;
+  e->last_used = frame_;
+  if (e->need_frame == frame_) return false;
+  const SpriteSource& src = *e->source;
+  if (!src.svg) {
+    if (e->region.texture) return false;
+    upload(*e, *src.bitmap, 0, true);
+    return true;
+  }
+  int want = wanted_level(*e, scale);
+  if (want == e->level || want == e->pending_level) return false;
+  if (in_browser()) {  // no worker there: made here, one picture at a time
+    e->target = want;
+    std::vector<Entry*> one{e};
+    rasterise_now(one, true);
+  } else {
+    enqueue(*e, want, true);
+  }
+  return true;
+}
+
+void TextureCache::enqueue(Entry& e, int level, bool warm) {
   auto owner = e.owner.lock();
   if (!owner) return;
   e.pending_level = level;
   Job job{e.id, std::static_pointer_cast<const SpriteSource>(owner), level,
-          raster_width(*e.source, level)};
+          raster_width(*e.source, level), warm};
   {
     std::lock_guard lock(mutex_);
     jobs_.push_back(std::move(job));
@@ -439,7 +463,7 @@ void TextureCache::worker_loop() {
     jobs_.pop_front();
     ++in_flight_;
     lock.unlock();
-    Done d{job.entry, job.level, nullptr, {}};
+    Done d{job.entry, job.level, nullptr, {}, job.warm};
     bool keep = disk_.enabled() && worth_keeping(*job.source, job.width);
     if (keep) d.picture = disk_.load(job.source->svg_text, job.width);
     if (!d.picture) {
@@ -471,7 +495,7 @@ void TextureCache::begin_frame() {
       if (e->id != d.entry) continue;
       if (e->owner.expired() || e->pending_level != d.level) break;
       e->pending_level = kNone;
-      if (d.picture) upload(*e, *d.picture, d.level);
+      if (d.picture) upload(*e, *d.picture, d.level, d.warm);
       else raster_failed(*e, d.error);
       break;
     }

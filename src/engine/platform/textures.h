@@ -4,6 +4,10 @@
 // size stays within a factor of two below it, and done again otherwise. Pictures up to 384 pixels share
 // atlas pages (with their edges repeated around them so filtering never picks up a neighbour);
 // larger ones and pictures that change (camera images) get a texture each.
+//
+// Pictures that are built but not drawn yet (a scene a background load staged, a hidden panel)
+// can be warmed: rasterised on the worker and uploaded as they come back, so the frame that
+// first draws them finds them ready.
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -51,6 +55,11 @@ class TextureCache {
   const Region& region(const Entry* e) const;  // the white square for null
   const Region& white() const { return white_; }
   void end_frame();  // lets pictures nobody draws or holds go
+  // Readies a picture that is not drawn yet at `scale`, and keeps it from being let go: an SVG
+  // is rasterised on the worker (in the browser, here), a bitmap uploaded now. True when that
+  // started work; false when the picture is ready, on its way, or drawn this frame (a picture
+  // on screen keeps the size it is drawn at). Call after resolve.
+  bool warm(const Sprite& sprite, float scale);
 
   int rasterised() const { return rasterised_; }  // this frame
   int from_disk() const { return from_disk_; }    // of those, rasters an earlier run made
@@ -69,24 +78,26 @@ class TextureCache {
     SpriteSourcePtr source;
     int level;
     int width;
+    bool warm;  // readied ahead of a first draw
   };
   struct Done {
     uint64_t entry;
     int level;
     PicturePtr picture;
     std::string error;
+    bool warm;
   };
 
   Entry* entry_for(const Sprite& s);
-  void upload(Entry& e, const Picture& pic, int level);
+  void upload(Entry& e, const Picture& pic, int level, bool warm = false);  // warm: not counted as this frame's
   void upload_live(Entry& e);
   Slot allocate(int w, int h);
   void release(Slot& slot);
   void collect_pages();
-  int wanted_level(const Entry& e) const;
-  void rasterise_now(std::vector<Entry*>& list);
+  int wanted_level(const Entry& e, float need) const;
+  void rasterise_now(std::vector<Entry*>& list, bool warm = false);
   void worker_loop();
-  void enqueue(Entry& e, int level);
+  void enqueue(Entry& e, int level, bool warm = false);
   void raster_failed(Entry& e, const std::string& why);
 
   SDL_Renderer* renderer_;
