@@ -267,7 +267,10 @@ async function playMg4(browser, base, errors) {
   check((await player.ask('text txt_gun_name')) === 'MG4' && (await player.ask('field bulletsNo.Bullets')) === stopped,
     'the game goes on where it was after the turn');
   const upright = await shot(page, 'web_portrait.png');
-  check(upright.colours > 40 && upright.lit > 0.05, 'the upright page is drawn');
+  // Upright, the gun spans the width and the rest of the tall screen is the dark range: less of
+  // the page is lit than in landscape.
+  check(upright.colours > 40 && upright.lit > 0.02,
+    `the upright page is drawn (${upright.colours} colours, ${(upright.lit * 100).toFixed(1)}% lit)`);
   await page.close();
 }
 
