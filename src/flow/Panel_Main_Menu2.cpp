@@ -37,8 +37,26 @@ int& reach() { return save_load_GlobalSettings::br_dostupnih_oruzja; }
 // ---- pictures and texts ----------------------------------------------------------------------
 
 void Panel_Main_Menu2::on_create() {
-  if (!Menu_Oruzja.empty()) return;
-  for (int w = 0; w < weapon_tables::kWeapons; ++w) Menu_Oruzja.push_back(world().assets().sprite(picture_path(w)));
+  if (Menu_Oruzja.empty())
+    for (int w = 0; w < weapon_tables::kWeapons; ++w) Menu_Oruzja.push_back(world().assets().sprite(picture_path(w)));
+  show_stored_picture();
+}
+
+// The picture of the stored position goes up while the chooser is still hidden, so the renderer
+// readies it before the tap that shows the chooser; activation sets it again as it always did.
+void Panel_Main_Menu2::show_stored_picture() {
+  std::vector<engine::GameObject*> todo{&object()};
+  while (!todo.empty()) {
+    engine::GameObject* o = todo.back();
+    todo.pop_back();
+    if (o->name() == "btn_Oruzje") {
+      int w = weapon_at(settings::read(world().store(), settings::menu_pozicija));
+      auto* img = o->get<engine::UiImage>();
+      if (img && w >= 0 && w < int(Menu_Oruzja.size())) img->sprite = Menu_Oruzja[size_t(w)];
+      return;
+    }
+    for (engine::GameObject* c : o->children()) todo.push_back(c);
+  }
 }
 
 // "chooser/<name>" where that picture exists, else the older icon, else the blank one.

@@ -61,6 +61,7 @@ class Panel_Main_Menu2 : public engine::Behaviour {
 
   void lock_overlay();
   void show_weapon();
+  void show_stored_picture();
   void step(int direction);
   void set_hidden(engine::GameObject* panel, bool hidden);
   void open_gun();
