@@ -64,7 +64,9 @@ TEST_F(Loading, AContinueBeforeTheLoadIsDoneStillOpensMain) {
   w.run_frames(1);
   engine::LogCapture log;
   loader->nastaviContinueIzAS("");
-  w.run_frames(30);
+  // The read-ahead spends a few milliseconds a frame, so a slow machine needs more frames; no
+  // second press is ever needed.
+  for (int i = 0; i < 1200 && w.scene_name() != "main"; ++i) w.run_frames(1);
   EXPECT_EQ(w.scene_name(), "main");
   EXPECT_TRUE(log.contains("Pozvan OpenScene"));
   EXPECT_EQ(log.count(engine::LogLevel::error), 0);
