@@ -246,9 +246,7 @@ std::string_view root_element(std::string_view text) {
     at += end;
   }
 }
-}  // namespace
 
-namespace {
 // The root's data-raster-scale attribute: 1 when there is none, false for a value outside (0, 1].
 bool raster_scale_hint(std::string_view text, float& scale, std::string& error) {
   scale = 1.0f;
