@@ -283,10 +283,13 @@ class Doc:
         return (math.floor(self.bb.x0) - pad, math.floor(self.bb.y0) - pad,
                 math.ceil(self.bb.x1) + pad, math.ceil(self.bb.y1) + pad)
 
-    def svg(self, box=None):
+    def svg(self, box=None, raster_scale=None):
+        """The document; `raster_scale` (0..1] lets the game rasterise a soft picture at that
+        fraction of its drawn size and scale it up."""
         x0, y0, x1, y1 = box or self.box()
         w, h = x1 - x0, y1 - y0
-        out = ['<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">' % (w, h, w, h)]
+        hint = ' data-raster-scale="%g"' % raster_scale if raster_scale else ""
+        out = ['<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d"%s>' % (w, h, w, h, hint)]
         if self.defs:
             out.append("<defs>" + "".join(self.defs) + "</defs>")
         out.append('<g transform="translate(%s %s)">' % (f(-x0), f(-y0)))
@@ -294,10 +297,10 @@ class Doc:
         out.append("</g></svg>\n")
         return "\n".join(out)
 
-    def save(self, filename, box=None):
+    def save(self, filename, box=None, raster_scale=None):
         os.makedirs(os.path.dirname(filename), exist_ok=True)
         with open(filename, "w") as fh:
-            fh.write(self.svg(box))
+            fh.write(self.svg(box, raster_scale))
         return box or self.box()
 
 

@@ -275,7 +275,8 @@ def menu_backdrop(path):
     for i in range(14):
         soft(d, 70 + i * 140, 900, 90, 38, "#5c5240", 0.5, 0.55)
     vignette(d, w, h, 0.7)
-    d.save(path, (0, 0, w, h))
+    # Out of focus throughout: a quarter-size raster scaled up looks the same and costs 1/16.
+    d.save(path, (0, 0, w, h), raster_scale=0.25)
 
 
 def menu_widgets(ui):

@@ -415,6 +415,49 @@ TEST_F(RenderFrame, PicturesAreRasterisedForTheSizeTheyAreDrawnAtAndAgainWhenItC
   }
 }
 
+// A soft picture carries a hint to rasterise it smaller than drawn; the GPU scales it up, so it
+// still covers its whole size on screen. A hint that is no fraction is reported and ignored.
+TEST_F(RenderFrame, SoftPicturesAreRasterisedAtTheirHintedFractionAndStillFillTheirSize) {
+  auto soft = [](const char* hint) {
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"100\" viewBox=\"0 0 200 100\" "
+           "data-raster-scale=\"" + std::string(hint) + "\">" + rect(0, 100, 100, "#ff0000") +
+           rect(100, 100, 100, "#0000ff") + "</svg>";
+  };
+  const struct {
+    const char* hint;
+    int held_width;  // drawn 200 pixels wide
+    int warnings;
+  } cases[] = {
+      {"0.25", 50, 0},
+      {"0.5", 100, 0},
+      {"1", 200, 0},
+      {"0", 200, 1},
+      {"1.5", 200, 1},
+      {"quarter", 200, 1},
+      {"0.25px", 200, 1},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hint);
+    std::string name = "t/soft" + std::to_string(n++);
+    write("sprites/" + name + ".svg", soft(c.hint));
+    engine::LogCapture log;
+    engine::SpriteRenderer* r = sprite(name.c_str());
+    EXPECT_EQ(log.count(engine::LogLevel::warning), c.warnings);
+    EXPECT_TRUE(c.warnings == 0 || log.contains(name + ".svg"));
+    PicturePtr f = frame();
+    glm::ivec2 held = renderer->texture_size(*r->sprite);
+    EXPECT_NEAR(held.x, c.held_width, 1);
+    EXPECT_NEAR(held.y, c.held_width / 2, 1);
+    EXPECT_EQ(r->sprite->size_px, glm::vec2(200, 100));  // its size in the world is the picture's own
+    EXPECT_TRUE(near(at(f, {-0.9f, 0.0f}), kRed, 12));
+    EXPECT_TRUE(near(at(f, {0.9f, 0.0f}), kBlue, 12));
+    EXPECT_TRUE(near(at(f, {-0.5f, 0.45f}), kRed, 12));
+    EXPECT_TRUE(near(at(f, {0.0f, 0.55f}), kBlack));  // nothing beyond its edges
+    r->object().set_active(false);
+  }
+}
+
 TEST_F(RenderFrame, InAWindowLargerRastersAreMadeInTheBackgroundWhileTheOldOneStandsIn) {
   renderer = std::make_unique<engine::platform::Renderer>(window, true);
   engine::SpriteRenderer* r = sprite("t/halves");

@@ -17,6 +17,9 @@ struct SpriteSource {
   bool svg = false;
   std::string svg_text;    // the document, rasterised again whenever a new size is needed
   glm::ivec2 natural{0};   // the picture's own size in pixels
+  // Soft pictures (out-of-focus backdrops) are rasterised at this fraction of the size they are
+  // drawn at and scaled up by the GPU: the root's data-raster-scale attribute, in (0, 1].
+  float raster_scale = 1.0f;
   PicturePtr bitmap;       // PNGs and placeholders: decoded once, never rescaled
 };
 using SpriteSourcePtr = std::shared_ptr<const SpriteSource>;

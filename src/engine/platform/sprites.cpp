@@ -246,6 +246,23 @@ std::string_view root_element(std::string_view text) {
     at += end;
   }
 }
+
+// The root's data-raster-scale attribute: 1 when there is none, false for a value outside (0, 1].
+bool raster_scale_hint(std::string_view text, float& scale, std::string& error) {
+  scale = 1.0f;
+  size_t open = text.find("<svg");
+  size_t close = open == std::string_view::npos ? open : text.find('>', open);
+  if (close == std::string_view::npos) return true;
+  std::string value(attribute(text.substr(open, close - open), "data-raster-scale"));
+  if (value.empty()) return true;
+  char* end = nullptr;
+  float v = std::strtof(value.c_str(), &end);
+  while (end && std::isspace(static_cast<unsigned char>(*end))) ++end;
+  if (end == value.c_str() || *end != '\0' || !(v > 0.0f && v <= 1.0f))
+    return error = "data-raster-scale \"" + value + "\" is not a number in (0, 1]", false;
+  scale = v;
+  return true;
+}
 }  // namespace
 
 bool svg_natural_size(std::string_view text, glm::vec2& size) {
@@ -414,6 +431,8 @@ SpritePtr load_sprite_file(const Assets& assets, std::string_view path, std::str
       PicturePtr full = rasterise_svg(*bytes, 0, why);
       size = full ? glm::vec2(full->width, full->height) : glm::vec2(100.0f);
     }
+    if (!raster_scale_hint(*bytes, src->raster_scale, why))
+      log_warning(name + ": " + why + "; it is rasterised at full size");
     src->svg = true;
     src->svg_text = std::move(*bytes);
     src->natural = glm::max(glm::ivec2(glm::round(size)), glm::ivec2(1));

@@ -221,7 +221,7 @@ int TextureCache::wanted_level(const Entry& e, float need) const {
                                                         std::max(natural.x, natural.y))));
   int bottom = int(std::ceil(kLevelsPerOctave * std::log2(2.0f / std::min(natural.x, natural.y))));
   bottom = std::min(bottom, top);
-  need = std::max(need, 1e-6f);
+  need = std::max(need * e.source->raster_scale, 1e-6f);
   if (e.level != kNone) {
     float have = level_scale(e.level);
     // Within a factor of two above what is drawn, the raster stays: zooming does not thrash.

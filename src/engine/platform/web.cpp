@@ -1,8 +1,11 @@
 // Web requests on libcurl and the data folder's file jobs, run by a few worker threads.
+// libcurl is opened on the first web request, not linked: its TLS, Kerberos and LDAP libraries
+// would otherwise be loaded (and their pages touched) by every start of the game.
 #include "engine/web.h"
 
 #include <SDL.h>
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,7 +15,9 @@
 #include <deque>
 #include <fstream>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "engine/log.h"
@@ -24,9 +29,49 @@ namespace {
 // Three pictures of a rotator download at once; one more keeps a text file from queueing.
 constexpr size_t kWorkerCount = 4;
 
-void init_curl_once() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// The libcurl calls this file makes, looked up in the platform's libcurl once.
+struct Curl {
+  decltype(&::curl_global_init) global_init = nullptr;
+  decltype(&::curl_easy_init) easy_init = nullptr;
+  decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+  decltype(&::curl_easy_perform) easy_perform = nullptr;
+  decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
+  decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+  decltype(&::curl_easy_strerror) easy_strerror = nullptr;
+  std::string error;  // why there is no libcurl; empty when every call was found
+};
+
+// libcurl and its global set-up, made by the first request (any worker, once); never unloaded.
+const Curl& curl() {
+  static const Curl lib = [] {
+    Curl c;
+    void* handle = nullptr;
+    std::string tried;
+    // The soname the headers were written for, then the same ABI built on GnuTLS.
+    for (const char* name : {"libcurl.so.4", "libcurl-gnutls.so.4"}) {
+      if ((handle = ::dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
+      const char* why = ::dlerror();
+      tried += std::string(tried.empty() ? "" : "; ") + (why ? why : name);
+    }
+    if (!handle) {
+      c.error = "web requests need libcurl, which cannot be loaded (" + tried + ")";
+      return c;
+    }
+    auto find = [&](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(handle, name));
+      if (!fn && c.error.empty()) c.error = std::string("the platform's libcurl has no ") + name;
+    };
+    find(c.global_init, "curl_global_init");
+    find(c.easy_init, "curl_easy_init");
+    find(c.easy_setopt, "curl_easy_setopt");
+    find(c.easy_perform, "curl_easy_perform");
+    find(c.easy_getinfo, "curl_easy_getinfo");
+    find(c.easy_cleanup, "curl_easy_cleanup");
+    find(c.easy_strerror, "curl_easy_strerror");
+    if (c.error.empty() && c.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) c.error = "libcurl cannot be set up";
+    return c;
+  }();
+  return lib;
 }
 
 struct Transfer {
@@ -62,37 +107,38 @@ bool starts_with_nocase(std::string_view s, std::string_view prefix) {
 // The body of an http or https address, or an error text.
 std::string fetch_http(const std::string& url, size_t cap, const WebLimits& lim, const std::atomic<bool>& stopping,
                        std::string& body) {
-  init_curl_once();
-  CURL* c = curl_easy_init();
+  const Curl& lib = curl();
+  if (!lib.error.empty()) return lib.error;
+  CURL* c = lib.easy_init();
   if (!c) return "cannot start a web request";
   Transfer t;
   t.cap = cap;
   t.stopping = &stopping;
   char errbuf[CURL_ERROR_SIZE] = {};
-  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, lim.max_redirects);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, lim.connect_timeout_ms);
-  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, lim.total_timeout_ms);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, lim.low_speed_bytes);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, lim.low_speed_seconds);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);  // signals and threads do not mix
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, on_body);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
-  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, on_progress);
-  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
-  CURLcode rc = curl_easy_perform(c);
+  lib.easy_setopt(c, CURLOPT_URL, url.c_str());
+  lib.easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  lib.easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  lib.easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  lib.easy_setopt(c, CURLOPT_MAXREDIRS, lim.max_redirects);
+  lib.easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, lim.connect_timeout_ms);
+  lib.easy_setopt(c, CURLOPT_TIMEOUT_MS, lim.total_timeout_ms);
+  lib.easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, lim.low_speed_bytes);
+  lib.easy_setopt(c, CURLOPT_LOW_SPEED_TIME, lim.low_speed_seconds);
+  lib.easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  lib.easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  lib.easy_setopt(c, CURLOPT_NOSIGNAL, 1L);  // signals and threads do not mix
+  lib.easy_setopt(c, CURLOPT_WRITEFUNCTION, on_body);
+  lib.easy_setopt(c, CURLOPT_WRITEDATA, &t);
+  lib.easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  lib.easy_setopt(c, CURLOPT_XFERINFOFUNCTION, on_progress);
+  lib.easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+  lib.easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
+  CURLcode rc = lib.easy_perform(c);
   long status = 0;
-  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-  curl_easy_cleanup(c);
+  lib.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+  lib.easy_cleanup(c);
   if (t.over_cap) return "the body is over " + std::to_string(cap) + " bytes";
-  if (rc != CURLE_OK) return std::string(curl_easy_strerror(rc)) + (errbuf[0] ? std::string(": ") + errbuf : "");
+  if (rc != CURLE_OK) return std::string(lib.easy_strerror(rc)) + (errbuf[0] ? std::string(": ") + errbuf : "");
   if (status >= 400) return "HTTP " + std::to_string(status);
   body = std::move(t.body);
   return {};
