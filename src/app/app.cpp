@@ -288,6 +288,12 @@ int App::run() {
   return engine::platform::run_frames(step, [this, status] { return finish(status); });
 }
 
+void App::close_what_must_close() {
+  if (renderer_) renderer_->finish_disk_writes();
+  web_.reset();
+  store_.reset();
+}
+
 int App::finish(int status) {
   if (opt_.headless && opt_.script.empty() && opt_.frames < 0 && frames_ == 0 && !stopping()) frame();
   if (!opt_.screenshot.empty() && !screenshot(opt_.screenshot)) {

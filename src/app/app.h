@@ -31,6 +31,9 @@ class App {
   ~App();
   // Runs to the end; returns the exit status.
   int run();
+  // After run(): lets the workers finish the files they are writing (web downloads, kept rasters)
+  // and closes the store, so the process may end without destroying the rest.
+  void close_what_must_close();
 
  private:
   bool start();

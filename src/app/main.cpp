@@ -12,6 +12,13 @@ int main(int argc, char** argv) {
   int status = game->run();
   // In the browser run() returns at once and the game goes on, one animation frame at a time, after
   // main() has returned: it lives until the page ends the program.
-  if (engine::platform::in_browser()) game.release();
+  if (engine::platform::in_browser()) {
+    game.release();
+    return status;
+  }
+  if (!engine::platform::tears_down_at_exit()) {
+    game->close_what_must_close();
+    engine::platform::end_process(status);
+  }
   return status;
 }

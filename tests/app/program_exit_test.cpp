@@ -112,6 +112,24 @@ TEST_F(ProgramExit, ALongHeadlessRunKeepsItsMemoryBounded) {
   EXPECT_LT(c.peak_memory_mb(), 220) << "peak resident memory of a 600-frame run";
 }
 
+// The program ends without taking the window and the scene down, but not before the files it is
+// writing are whole: the rasters it keeps for later runs and the store, closed (its journal
+// folded in and gone), so nothing waits for the next start to be mended.
+TEST_F(ProgramExit, ARunEndsWithItsKeptRastersAndItsStoreWritten) {
+  fs::path rasters = dir / "rasters";
+  int status = run(headless({"--frames", "1"}), [&] { ::setenv("SALVO_RASTER_CACHE", rasters.c_str(), 1); });
+  ASSERT_EQ(status, 0) << log();
+  int kept = 0;
+  for (const auto& e : fs::directory_iterator(rasters)) {
+    EXPECT_EQ(e.path().extension(), ".rgba") << "left behind: " << e.path();
+    kept += e.path().extension() == ".rgba";
+  }
+  EXPECT_GT(kept, 0) << "the gun side's pictures were rasterised, so some were kept";
+  EXPECT_FALSE(fs::exists(dir / "data" / "settings.sqlite3-wal")) << "the store was not closed";
+  engine::SettingsStore store(dir / "data" / "settings.sqlite3");
+  EXPECT_EQ(store.get_int("menu_pozicija", -1), 1);
+}
+
 struct ScreenshotFailure {
   const char* what;
   const char* target;        // relative to the test folder, or an absolute path

@@ -1,5 +1,7 @@
 #include "engine/platform/main_loop.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 #include <utility>
 
@@ -75,6 +77,11 @@ void answer_page(std::function<std::string(std::string_view)>) {}
 
 void when_page_hidden(std::function<void()>) {}
 #endif
+
+void end_process(int status) {
+  std::fflush(nullptr);
+  std::_Exit(status);
+}
 
 }  // namespace engine::platform
 

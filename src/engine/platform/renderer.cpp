@@ -650,4 +650,8 @@ void Renderer::finish() {
   SDL_RenderReadPixels(impl_->sdl, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
 }
 
+void Renderer::finish_disk_writes() {
+  if (impl_) impl_->textures.finish_disk_writes();
+}
+
 }  // namespace engine::platform

@@ -61,6 +61,8 @@ class TextureCache {
   // on screen keeps the size it is drawn at). Call after resolve.
   bool warm(const Sprite& sprite, float scale);
 
+  void finish_disk_writes() { disk_.flush(); }  // the rasters queued for later runs are written
+
   int rasterised() const { return rasterised_; }  // this frame
   int from_disk() const { return from_disk_; }    // of those, rasters an earlier run made
   int pending() const;                             // background rasters not yet back
