@@ -11,8 +11,7 @@ file(RELATIVE_PATH SALVO_ASSETS_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_IN
 target_compile_definitions(salvo_app PRIVATE SALVO_ASSETS_FROM_BIN="${SALVO_ASSETS_FROM_BIN}")
 
 add_executable(salvo_icon ${CMAKE_SOURCE_DIR}/tools/icon/main.cpp)
-target_link_libraries(salvo_icon PRIVATE salvo_engine
-  PkgConfig::SDL2 PkgConfig::OPENAL SQLite::SQLite3 CURL::libcurl Threads::Threads)
+target_link_libraries(salvo_icon PRIVATE salvo_engine)
 set(SALVO_ICONS ${CMAKE_BINARY_DIR}/icons)
 set(icon_outputs "")
 foreach(size ${SALVO_ICON_SIZES})
@@ -52,8 +51,8 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Opened at run time for web requests, so the library scan above does not see it.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 | libcurl3-gnutls")
+# Opened at run time (web requests, pictures, webcam JPEGs), so the library scan above does not see them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 | libcurl3-gnutls, libsdl2-image-2.0-0, libturbojpeg0")
 set(CPACK_STRIP_FILES ON)
 include(CPack)
 

@@ -23,6 +23,7 @@
 #include "engine/internal/media_cache.h"
 #include "engine/log.h"
 #include "engine/picture.h"
+#include "engine/platform/shared_library.h"
 #include "engine/platform/sprite_source.h"
 #include "engine/render.h"
 
@@ -102,20 +103,53 @@ SDL_RWops* string_writer(std::string& out) {
 }
 }  // namespace
 
+namespace {
+// SDL_image's calls. The desktop build opens the library at the first picture that needs it: with
+// it come the TIFF, WebP and JPEG decoders and their libraries, which a start that finds every
+// raster on disk never uses. The browser build links it.
+struct ImageLib {
+  decltype(&::IMG_Load_RW) load = nullptr;
+  decltype(&::IMG_LoadSizedSVG_RW) load_sized_svg = nullptr;
+  decltype(&::IMG_SavePNG_RW) save_png = nullptr;
+  std::string error;  // why pictures cannot be read or written; empty when every call was found
+};
+
+const ImageLib& image_lib() {
+  static const ImageLib lib = [] {
+    ImageLib l;
+#ifdef __EMSCRIPTEN__
+    l.load = &::IMG_Load_RW, l.load_sized_svg = &::IMG_LoadSizedSVG_RW, l.save_png = &::IMG_SavePNG_RW;
+#else
+    platform::SharedLibrary so("SDL_image", {"libSDL2_image-2.0.so.0"});
+    so.find(l.load, "IMG_Load_RW");
+    so.find(l.load_sized_svg, "IMG_LoadSizedSVG_RW");
+    so.find(l.save_png, "IMG_SavePNG_RW");
+    l.error = so.error();
+#endif
+    return l;
+  }();
+  return lib;
+}
+}  // namespace
+
 PicturePtr decode_picture(std::string_view bytes, std::string& error) {
+  const ImageLib& img = image_lib();
+  if (!img.error.empty()) return error = img.error, nullptr;
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
   if (!rw) return error = SDL_GetError(), nullptr;
-  Surface s(IMG_Load_RW(rw, 1));
+  Surface s(img.load(rw, 1));
   if (!s) return error = std::string("does not decode: ") + IMG_GetError(), nullptr;
   return picture_from_surface(s.get(), error);
 }
 
 std::string encode_png(const Picture& p, std::string& error) {
+  const ImageLib& img = image_lib();
+  if (!img.error.empty()) return error = img.error, std::string();
   Surface view = surface_view(p);
   if (!view) return error = SDL_GetError(), std::string();
   std::string out;
   SDL_RWops* rw = string_writer(out);
-  if (!rw || IMG_SavePNG_RW(view.get(), rw, 1) != 0) {
+  if (!rw || img.save_png(view.get(), rw, 1) != 0) {
     error = std::string("PNG encoding failed: ") + IMG_GetError();
     return {};
   }
@@ -175,9 +209,11 @@ SpritePtr make_sprite(PicturePtr picture, glm::vec2 pivot, float ppu) {
 // ---- SVG -----------------------------------------------------------------------------------
 
 PicturePtr rasterise_svg(std::string_view text, int width, std::string& error) {
+  const ImageLib& img = image_lib();
+  if (!img.error.empty()) return error = img.error, nullptr;
   SDL_RWops* rw = SDL_RWFromConstMem(text.data(), int(text.size()));
   if (!rw) return error = SDL_GetError(), nullptr;
-  Surface s(IMG_LoadSizedSVG_RW(rw, std::max(1, width), 0));
+  Surface s(img.load_sized_svg(rw, std::max(1, width), 0));
   SDL_RWclose(rw);
   if (!s) return error = std::string("does not decode as SVG: ") + IMG_GetError(), nullptr;
   return picture_from_surface(s.get(), error);
@@ -339,9 +375,11 @@ bool rasterise_svg_rows_into(std::string_view text, glm::vec2 natural, int y0, i
                              std::string& error) {
   if (rows <= 0 || into_row < 0 || into_row + rows > into.height) return error = "rows outside the picture", false;
   std::string part = with_view(text, natural, into.width, y0, rows);
+  const ImageLib& img = image_lib();
+  if (!img.error.empty()) return error = img.error, false;
   SDL_RWops* rw = SDL_RWFromConstMem(part.data(), int(part.size()));
   if (!rw) return error = SDL_GetError(), false;
-  Surface s(IMG_LoadSizedSVG_RW(rw, into.width, rows));
+  Surface s(img.load_sized_svg(rw, into.width, rows));
   SDL_RWclose(rw);
   if (!s) return error = std::string("does not decode as SVG: ") + IMG_GetError(), false;
   if (s->w != into.width || s->format->format != SDL_PIXELFORMAT_RGBA32) return error = "unexpected raster format", false;

@@ -5,7 +5,6 @@
 
 #include <SDL.h>
 #include <curl/curl.h>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -17,10 +16,10 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <type_traits>
 #include <vector>
 
 #include "engine/log.h"
+#include "engine/platform/shared_library.h"
 
 namespace engine {
 
@@ -41,34 +40,21 @@ struct Curl {
   std::string error;  // why there is no libcurl; empty when every call was found
 };
 
-// libcurl and its global set-up, made by the first request (any worker, once); never unloaded.
+// libcurl and its global set-up, made by the first request (any worker, once).
 const Curl& curl() {
   static const Curl lib = [] {
     Curl c;
-    void* handle = nullptr;
-    std::string tried;
     // The soname the headers were written for, then the same ABI built on GnuTLS.
-    for (const char* name : {"libcurl.so.4", "libcurl-gnutls.so.4"}) {
-      if ((handle = ::dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
-      const char* why = ::dlerror();
-      tried += std::string(tried.empty() ? "" : "; ") + (why ? why : name);
-    }
-    if (!handle) {
-      c.error = "web requests need libcurl, which cannot be loaded (" + tried + ")";
-      return c;
-    }
-    auto find = [&](auto& fn, const char* name) {
-      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(handle, name));
-      if (!fn && c.error.empty()) c.error = std::string("the platform's libcurl has no ") + name;
-    };
-    find(c.global_init, "curl_global_init");
-    find(c.easy_init, "curl_easy_init");
-    find(c.easy_setopt, "curl_easy_setopt");
-    find(c.easy_perform, "curl_easy_perform");
-    find(c.easy_getinfo, "curl_easy_getinfo");
-    find(c.easy_cleanup, "curl_easy_cleanup");
-    find(c.easy_strerror, "curl_easy_strerror");
-    if (c.error.empty() && c.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) c.error = "libcurl cannot be set up";
+    platform::SharedLibrary so("libcurl", {"libcurl.so.4", "libcurl-gnutls.so.4"});
+    so.find(c.global_init, "curl_global_init");
+    so.find(c.easy_init, "curl_easy_init");
+    so.find(c.easy_setopt, "curl_easy_setopt");
+    so.find(c.easy_perform, "curl_easy_perform");
+    so.find(c.easy_getinfo, "curl_easy_getinfo");
+    so.find(c.easy_cleanup, "curl_easy_cleanup");
+    so.find(c.easy_strerror, "curl_easy_strerror");
+    if (so.error().empty() && c.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) so.fail("libcurl cannot be set up");
+    c.error = so.error().empty() ? "" : "web requests cannot be made: " + so.error();
     return c;
   }();
   return lib;
