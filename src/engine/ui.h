@@ -29,6 +29,9 @@ class UiImage : public Component {
   float fill_amount = 1.0f;   // 0..1, horizontal fill from the left
   bool keep_aspect = false;   // fit the sprite inside the rect without stretching
   bool shown = true;
+  // Pictures it may show next (a carousel's neighbours): the renderer readies them at this
+  // image's size ahead, so the frame that shows one does not make it.
+  std::vector<SpritePtr> upcoming;
 };
 
 class UiText : public Component {
@@ -38,6 +41,7 @@ class UiText : public Component {
   glm::vec4 color{1.0f};
   enum class Align { left, center, right } align = Align::center;
   bool shown = true;
+  std::vector<std::string> upcoming;  // texts it may show next, readied ahead as for UiImage
 };
 
 class UiButton : public Component {

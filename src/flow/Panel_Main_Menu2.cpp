@@ -1,5 +1,6 @@
 #include "flow/Panel_Main_Menu2.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -42,18 +43,20 @@ void Panel_Main_Menu2::on_create() {
   show_stored_picture();
 }
 
-// The picture of the stored position goes up while the chooser is still hidden, so the renderer
-// readies it before the tap that shows the chooser; activation sets it again as it always did.
+// The picture and description of the stored position go up while the chooser is still hidden,
+// so the renderer readies them before the tap that shows the chooser; activation sets them again
+// as it always did.
 void Panel_Main_Menu2::show_stored_picture() {
+  int w = weapon_at(settings::read(world().store(), settings::menu_pozicija));
   std::vector<engine::GameObject*> todo{&object()};
   while (!todo.empty()) {
     engine::GameObject* o = todo.back();
     todo.pop_back();
     if (o->name() == "btn_Oruzje") {
-      int w = weapon_at(settings::read(world().store(), settings::menu_pozicija));
       auto* img = o->get<engine::UiImage>();
       if (img && w >= 0 && w < int(Menu_Oruzja.size())) img->sprite = Menu_Oruzja[size_t(w)];
-      return;
+    } else if (o->name() == "txt_description") {
+      if (auto* t = o->get<engine::UiText>()) t->text = description(w);
     }
     for (engine::GameObject* c : o->children()) todo.push_back(c);
   }
@@ -79,13 +82,26 @@ std::string Panel_Main_Menu2::description(int weapon) {
   return weapon >= 0 && weapon < int(t.size()) && t[size_t(weapon)].size() > 1 ? t[size_t(weapon)][1] : std::string();
 }
 
-// The current weapon's description and picture; `oruzje` may be absent.
+// The current weapon's description and picture; `oruzje` may be absent. The weapons one step
+// either way round the ring are named as what they show next, so an arrow or a swipe finds
+// their pictures and descriptions made.
 void Panel_Main_Menu2::show_weapon() {
+  std::vector<int> next;
+  const int N = std::max(reach(), 10);
+  for (int p : {pozicija + 1, pozicija - 1, pozicija == 0 ? N : -1, pozicija == N ? 0 : -1})
+    if (int w = p >= 0 && p <= N ? weapon_at(p) : -1; w >= 0 && w < int(Menu_Oruzja.size())) next.push_back(w);
   if (engine::GameObject* txt = find("txt_description"))
-    if (auto* t = txt->get<engine::UiText>()) t->text = description(pozicija_vr);
+    if (auto* t = txt->get<engine::UiText>()) {
+      t->text = description(pozicija_vr);
+      t->upcoming.clear();
+      for (int w : next) t->upcoming.push_back(description(w));
+    }
   engine::GameObject* pic = oruzje.get();
   auto* img = pic ? pic->get<engine::UiImage>() : nullptr;
-  if (img && pozicija_vr >= 0 && pozicija_vr < int(Menu_Oruzja.size())) img->sprite = Menu_Oruzja[size_t(pozicija_vr)];
+  if (!img) return;
+  if (pozicija_vr >= 0 && pozicija_vr < int(Menu_Oruzja.size())) img->sprite = Menu_Oruzja[size_t(pozicija_vr)];
+  img->upcoming.clear();
+  for (int w : next) img->upcoming.push_back(Menu_Oruzja[size_t(w)]);
 }
 
 // ---- moments ---------------------------------------------------------------------------------

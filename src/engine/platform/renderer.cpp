@@ -247,8 +247,8 @@ struct Renderer::Impl {
   }
 
   // An image's box inside its rect: the whole rect, or the picture's aspect fitted inside it.
-  static void fit_image(const UiImage& img, glm::vec2& lo, glm::vec2& hi) {
-    const Sprite* sp = img.sprite.get();
+  static void fit_image(const UiImage& img, glm::vec2& lo, glm::vec2& hi) { fit_picture(img, img.sprite.get(), lo, hi); }
+  static void fit_picture(const UiImage& img, const Sprite* sp, glm::vec2& lo, glm::vec2& hi) {
     if (img.keep_aspect && sp && sp->size_px.x > 0.0f && sp->size_px.y > 0.0f) {
       glm::vec2 box = hi - lo, mid = (lo + hi) * 0.5f;
       float aspect = sp->size_px.x / sp->size_px.y;
@@ -264,6 +264,7 @@ struct Renderer::Impl {
   }
 
   void add_image(const GameObject& o, const UiImage& img, glm::vec2 lo, glm::vec2 hi, int canvas) {
+    for (const SpritePtr& sp : img.upcoming) upcoming_seen = upcoming_seen * 31 + size_t(sp.get());
     if (!img.shown || img.color.a <= 0.0f) return;
     const Sprite* sp = img.sprite.get();
     fit_image(img, lo, hi);
@@ -298,6 +299,7 @@ struct Renderer::Impl {
   }
 
   void add_text(World& world, const GameObject& o, const UiText& t, glm::vec2 lo, glm::vec2 hi, int canvas) {
+    for (const std::string& s : t.upcoming) upcoming_seen = upcoming_seen * 31 + std::hash<std::string>{}(s);
     if (!t.shown || t.text.empty() || t.color.a <= 0.0f) return;
     lo *= to_out, hi *= to_out;
     auto [px, wrap, align] = label_size(world, t, lo, hi);
@@ -328,6 +330,7 @@ struct Renderer::Impl {
       int canvas;
     };
     std::vector<At> stack;
+    upcoming_seen = 0;
     for (auto it = world.roots().rbegin(); it != world.roots().rend(); ++it) stack.push_back({*it, false, 0});
     while (!stack.empty()) {
       At at = stack.back();
@@ -361,7 +364,7 @@ struct Renderer::Impl {
     float need;
   };
   struct WarmLabel {
-    const UiText* text;
+    const std::string* text;
     LabelSize size;
   };
   std::vector<WarmPicture> warm_pictures;
@@ -371,6 +374,9 @@ struct Renderer::Impl {
   std::chrono::microseconds warm_budget{2000};
   long warm_frame = 0, next_warm = 0;
   size_t warm_roots = 0;
+  // What the shown images and labels said they may show next, this frame and at the last pass:
+  // a change (a carousel stepped) warms at once instead of after the quiet frames.
+  size_t upcoming_seen = 0, upcoming_warmed = 0;
 
   void want_picture(const Sprite& sp, float need) {
     const void* key = sp.picture ? static_cast<const void*>(sp.picture.get()) : static_cast<const void*>(sp.source.get());
@@ -414,8 +420,28 @@ struct Renderer::Impl {
           fit_image(*img, ilo, ihi);
           if (img->sprite && ihi.x > ilo.x && ihi.y > ilo.y) want_picture(*img->sprite, image_need(*img->sprite, ilo, ihi));
         } else if (auto* t = dynamic_cast<UiText*>(c.get())) {
-          if (!t->text.empty()) warm_labels.push_back({t, label_size(world, *t, lo * to_out, hi * to_out)});
+          if (!t->text.empty()) warm_labels.push_back({&t->text, label_size(world, *t, lo * to_out, hi * to_out)});
         }
+      }
+    }
+  }
+
+  // What a shown image or label says it may show next, at its own size.
+  void gather_upcoming(World& world, GameObject& o) {
+    UiRect* r = o.get<UiRect>();
+    if (!r) return;
+    glm::vec2 lo{0.0f}, hi{0.0f};
+    r->screen_rect(lo, hi);
+    for (auto& c : o.components()) {
+      if (auto* img = dynamic_cast<UiImage*>(c.get())) {
+        for (const SpritePtr& sp : img->upcoming) {
+          glm::vec2 ilo = lo, ihi = hi;
+          fit_picture(*img, sp.get(), ilo, ihi);
+          if (sp && ihi.x > ilo.x && ihi.y > ilo.y) want_picture(*sp, image_need(*sp, ilo, ihi));
+        }
+      } else if (auto* t = dynamic_cast<UiText*>(c.get())) {
+        for (const std::string& s : t->upcoming)
+          if (!s.empty()) warm_labels.push_back({&s, label_size(world, *t, lo * to_out, hi * to_out)});
       }
     }
   }
@@ -433,6 +459,7 @@ struct Renderer::Impl {
         gather_subtree(world, *o, main);
         continue;
       }
+      gather_upcoming(world, *o);
       for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(*it);
     }
   }
@@ -441,8 +468,9 @@ struct Renderer::Impl {
   int warm(World& world) {
     constexpr long kQuietFrames = 30;  // between passes that found everything ready
     ++warm_frame;
-    if (warm_frame < next_warm && world.roots().size() == warm_roots) return 0;
+    if (warm_frame < next_warm && world.roots().size() == warm_roots && upcoming_seen == upcoming_warmed) return 0;
     warm_roots = world.roots().size();
+    upcoming_warmed = upcoming_seen;
     auto start = std::chrono::steady_clock::now();
     gather_hidden(world);
     // At least one piece of work a frame, so that warming always gets somewhere.
@@ -457,7 +485,7 @@ struct Renderer::Impl {
     }
     for (auto& w : warm_labels) {
       if (cut || over()) break;
-      if (text.warm(world.assets(), w.text->text, w.size.px, w.size.wrap, w.size.align)) ++done;
+      if (text.warm(world.assets(), *w.text, w.size.px, w.size.wrap, w.size.align)) ++done;
     }
     next_warm = done > 0 || cut ? warm_frame + 1 : warm_frame + kQuietFrames;
     return done;
