@@ -7,7 +7,9 @@
 # Otherwise each target links a small driver and runs over its seeds as an ordinary test.
 option(SALVO_FUZZ "libFuzzer targets (clang)" OFF)
 if(SALVO_FUZZ)
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  # clang 14's check of indirect call types cannot lay out its data around a coroutine's split
+  # parts ("Cannot represent a difference across sections"): that one check is left out.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
