@@ -803,6 +803,38 @@ TEST_F(RenderInterface, HiddenPanelsAreReadiedWithinTheBudgetAndShowWithoutFirst
   }
 }
 
+// A carousel names its neighbours: they are readied at the shown image's size as soon as the
+// list changes (not after the pass's quiet frames), so a step shows them without first uses.
+TEST_F(RenderInterface, WhatAShownImageAndLabelMayShowNextIsReadiedBeforeTheStep) {
+  GameObject* card = widget("card", {400, 200});
+  auto* img = card->add<engine::UiImage>();
+  img->sprite = world->assets().sprite("t/red");
+  img->keep_aspect = true;
+  auto* t = card->add<engine::UiText>();
+  t->text = "FIRST";
+  for (int i = 0; i < 40; ++i) frame(), world->end_frame();  // the pass has gone quiet
+  first_uses();
+
+  auto blue = world->assets().sprite("t/blue");
+  img->upcoming = {blue};
+  t->upcoming = {"SECOND"};
+  frame(), world->end_frame();
+  EXPECT_GE(renderer->stats().warmed, 1) << "readied at once, not after the quiet frames";
+  for (int i = 0; i < 500 && renderer->texture_size(*blue).x == 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the raster comes back from a worker
+    frame(), world->end_frame();
+  }
+  ASSERT_GT(renderer->texture_size(*blue).x, 0) << "the neighbour was not readied";
+  EXPECT_GE(renderer->texture_size(*blue).x, 125);  // at the card's size, 133 x 67 pixels on screen
+  first_uses();
+
+  img->sprite = blue, t->text = "SECOND";
+  PicturePtr f = frame();
+  world->end_frame();
+  EXPECT_EQ(first_uses(), "");
+  EXPECT_TRUE(near(at_screen(f, 110, 130), kBlue));
+}
+
 }  // namespace
 
 namespace {
