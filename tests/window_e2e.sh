@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real window under Xvfb, worked like a player: the gun side opens, the keyboard seats the
 # magazine, racks and selects, the mouse, the keyboard and a gamepad each fire, the gamepad goes
-# back, and a stop signal ends the run with its settings saved.
+# back, and a stop signal ends the run with its settings saved. Then a second start goes from the
+# start scene to a gun and back by the mouse alone.
 # The window's pixels are held to what they should show: each state the keys and buttons make is
 # drawn first by a headless run of the same program, and the window must come to match it in the
 # region that state changes (the round counter, the gun) before the next key is sent. Every wait
@@ -119,4 +120,53 @@ game=
 [ "$status" -eq 143 ] || { echo "the game ended with $status, not 143 (stopped, settings saved)" >&2; cat "$work/game.log" >&2; exit 1; }
 [ -f "$work/data/settings.sqlite3" ] || { echo "no settings saved" >&2; exit 1; }
 if grep -q '^\[error\]' "$work/game.log"; then cat "$work/game.log" >&2; exit 1; fi
+
+# The menu side by the mouse alone: CONTINUE once the start scene has loaded, CHOOSE A GUN, the
+# chooser's picture opens the gun, the gun side's arrow goes back to the chooser. A headless run
+# of the same path draws each state and says where each button is (from the bottom-left).
+cat >"$work/menu.script" <<'SCRIPT'
+frames 200
+screenshot ready.png
+print btn_continue:point
+tap btn_continue
+frames 20
+screenshot menu.png
+print btn_weapons:point
+tap btn_weapons
+frames 5
+screenshot chooser.png
+print btn_Oruzje:point
+tap btn_Oruzje
+seconds 1
+screenshot gun.png
+print btn_back:point
+SCRIPT
+(cd "$work/ref" && SDL_VIDEODRIVER=offscreen "$salvo" --headless --seed 1 --size 1280x720 --data-dir "$work/ref-menu-data" \
+   --script ../menu.script >"$work/menu-ref.log" 2>&1) || { cat "$work/menu-ref.log" >&2; exit 1; }
+# The window pixel (from the top-left) where the headless run would press NAME.
+at() { sed -n "s/^$1:point = \([0-9]*\) \([0-9]*\)$/\1 \2/p" "$work/menu-ref.log" | { read -r x y; echo "$x $((720 - y))"; }; }
+# A W x H region centred on NAME.
+around() { at "$1" | { read -r x y; echo "$2x$3+$((x - $2 / 2))+$((y - $3 / 2))"; }; }
+click() { at "$1" | { read -r x y; xdotool mousemove --window "$win" "$x" "$y" click 1; }; }
+
+"$salvo" --seed 1 --size 1280x720 --data-dir "$work/menu-data" >"$work/menu-game.log" 2>&1 &
+game=$!
+win=$(timeout 60 xdotool search --sync --name '^Salvo$' | head -1)
+wait_for match ready ref/ready "$(around btn_continue 300 80)"
+click btn_continue
+wait_for match menu ref/menu "$(around btn_weapons 400 100)"
+click btn_weapons
+picture=$(around btn_Oruzje 600 280)
+wait_for match chooser ref/chooser "$picture"
+click btn_Oruzje
+wait_for match gun ref/gun "$title"
+wait_for match gun-body ref/gun "$gun"
+click btn_back
+wait_for match back-to-chooser ref/chooser "$picture"
+kill -TERM "$game"
+status=0
+wait "$game" || status=$?
+game=
+[ "$status" -eq 143 ] || { echo "the menu run ended with $status, not 143" >&2; cat "$work/menu-game.log" >&2; exit 1; }
+if grep -q '^\[error\]' "$work/menu-game.log"; then cat "$work/menu-game.log" >&2; exit 1; fi
 echo "window run passed"

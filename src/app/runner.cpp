@@ -346,6 +346,10 @@ std::string ScriptRunner::property(engine::GameObject& o, const std::string& pro
   }
   if (prop == "text")
     if (auto* t = o.get<engine::UiText>()) return t->text;
+  if (prop == "point") {  // where `tap NAME` presses, in screen pixels from the bottom-left
+    glm::vec2 p = screen_point_of(host_.world, o);
+    return std::to_string(int(std::lround(p.x))) + " " + std::to_string(int(std::lround(p.y)));
+  }
   if (prop == "size")
     if (auto* cam = o.get<engine::Camera>()) return engine::show_float(cam->orthographic_size);
   if (prop == "anchored_position")
@@ -378,8 +382,8 @@ bool ScriptRunner::print_or_expect(const Line& l, bool expect) {
     const engine::StaticFieldInfo* sf = cls->static_field(subject.substr(dot + 1));
     if (!sf) return fail_input(l, "class " + cls->name + " has no class-level field \"" + subject.substr(dot + 1) + "\""), false;
     seen = sf->show();
-  } else if (expect && colon != std::string::npos) {
-    // A property may be checked on an inactive object too ("is it hidden?").
+  } else if (colon != std::string::npos) {
+    // A property may be read on an inactive object too ("is it hidden?").
     std::string name = subject.substr(0, colon);
     engine::GameObject* o = resolve_target(world, name);
     for (auto* any : world.all_objects())
