@@ -31,7 +31,9 @@ class TwoFingersInTheWindow : public ::testing::Test {
     const char* real = std::getenv("SALVO_TEST_WINDOW");
     bool shown = real && std::string(real) == "1";
     ASSERT_TRUE(window.open("two fingers", {1280, 720}, !shown));
-    if (shown) EXPECT_STRNE(SDL_GetCurrentVideoDriver(), "offscreen") << "a real window was asked for";
+    if (shown) {
+      EXPECT_STRNE(SDL_GetCurrentVideoDriver(), "offscreen") << "a real window was asked for";
+    }
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     w.set_screen_size(window.size());
     w.time().fixed_dt = 1 / 60.f;

@@ -129,7 +129,9 @@ TEST_P(ChooserRing, WalksTheRingWithTheMoreWeaponsPagePastEitherEnd) {
     EXPECT_EQ(sel->active_self(), !page);
     EXPECT_EQ(chooser->on_more_page(), page);
     EXPECT_EQ(w.store().get_int("menu_pozicija", -9), c.stored[i]);
-    if (!page) EXPECT_EQ(Panel_Main_Menu2::pozicija, c.positions[i]);
+    if (!page) {
+      EXPECT_EQ(Panel_Main_Menu2::pozicija, c.positions[i]);
+    }
   }
 }
 
