@@ -5,6 +5,13 @@
 
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 
+// The GL driver's thread-local storage is made on demand (SDL opens the driver with dlopen), and
+// gcc 12's leak checker, following those blocks through __tls_get_addr, at times records one with
+// a nonsense address and crashes walking it at exit ("Tracer caught signal 11"), depending on
+// nothing but the program's layout. Left alone, the blocks are still found through each thread's
+// own table, so no leak goes unseen.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+
 // SDL unloads the GL driver when video stops, and other libraries unload what they loaded; memory
 // they never free then shows as leaks from unknown code that no suppression can name, and the
 // leak checker can trip over thread-local storage of a library that is gone. Under the
