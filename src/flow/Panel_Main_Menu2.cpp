@@ -38,15 +38,18 @@ int& reach() { return save_load_GlobalSettings::br_dostupnih_oruzja; }
 // ---- pictures and texts ----------------------------------------------------------------------
 
 void Panel_Main_Menu2::on_create() {
-  if (Menu_Oruzja.empty())
-    for (int w = 0; w < weapon_tables::kWeapons; ++w) Menu_Oruzja.push_back(world().assets().sprite(picture_path(w)));
+  load_pictures();
   show_stored_picture();
 }
 
-// The picture and description of the stored position go up while the chooser is still hidden,
-// so the renderer readies them before the tap that shows the chooser; activation sets them again
-// as it always did.
+void Panel_Main_Menu2::load_pictures() {
+  if (Menu_Oruzja.empty())
+    for (int w = 0; w < weapon_tables::kWeapons; ++w) Menu_Oruzja.push_back(world().assets().sprite(picture_path(w)));
+}
+
+// Activation sets the picture and description again, as it always did.
 void Panel_Main_Menu2::show_stored_picture() {
+  load_pictures();
   int w = weapon_at(settings::read(world().store(), settings::menu_pozicija));
   std::vector<engine::GameObject*> todo{&object()};
   while (!todo.empty()) {

@@ -51,6 +51,9 @@ class Panel_Main_Menu2 : public engine::Behaviour {
   bool on_more_page() const { return active; }
   // Hides the offer panel if it is open; true when it was.
   bool close_offers();
+  // Puts up the stored position's picture and description while the chooser is still hidden
+  // (it wakes only when first shown), so the renderer readies them before it shows.
+  void show_stored_picture();
 
  private:
   engine::Sequence Wait();
@@ -61,7 +64,7 @@ class Panel_Main_Menu2 : public engine::Behaviour {
 
   void lock_overlay();
   void show_weapon();
-  void show_stored_picture();
+  void load_pictures();
   void step(int direction);
   void set_hidden(engine::GameObject* panel, bool hidden);
   void open_gun();

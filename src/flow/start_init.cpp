@@ -63,6 +63,9 @@ void start_init::on_first_frame() {
   world().time().speed = 1.0f;
   save_load_GlobalSettings::cold_Init(world());
   init_obj_after_settings();
+  // The chooser wakes only when it is first shown: its picture goes up now, with the weapon
+  // order known, so the renderer readies it while the menu shows.
+  if (auto* chooser = PanelMenu2 ? PanelMenu2->get<Panel_Main_Menu2>() : nullptr) chooser->show_stored_picture();
 }
 
 // The back key closes the topmost panel; on the bare menu it asks the host for its exit dialog.

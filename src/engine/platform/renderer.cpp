@@ -354,7 +354,8 @@ struct Renderer::Impl {
   // ---- warming -----------------------------------------------------------------------------
   // What one activation would show, made before it shows: each inactive object under a shown
   // parent (or an inactive root, such as the holder a background load builds a scene under)
-  // stands for its subtree down to the next inactive object. Their pictures and labels are
+  // stands for its subtree down to the next inactive object; an inactive root's own hidden
+  // children count too. Their pictures and labels are
   // readied at the sizes they will be drawn at, a few a frame within a time budget; a pass that
   // finds nothing to do is repeated only now and then (which also keeps what it readied from
   // being let go) or when the roots change, as when a load stages or shows a scene.
@@ -457,6 +458,11 @@ struct Renderer::Impl {
       stack.pop_back();
       if (!o->active_self()) {
         gather_subtree(world, *o, main);
+        // A hidden root is half a scene that comes back with one of its own hidden panels (the
+        // gun side's back shows the menu side on its chooser): those are readied as well.
+        if (!o->parent())
+          for (GameObject* c : o->children())
+            if (!c->active_self()) gather_subtree(world, *c, main);
         continue;
       }
       gather_upcoming(world, *o);

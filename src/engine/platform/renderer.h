@@ -73,8 +73,8 @@ class Renderer {
   PicturePtr read_frame();
   // Waits until the frame's GPU work is complete (reads one pixel back), for honest timings.
   void finish();
-  // Waits until the pictures it keeps for later runs are on disk (before an exit that does not
-  // destroy the renderer).
+  // Waits until the pictures it keeps for later runs are on disk, and makes no more in the
+  // background (before an exit that does not destroy the renderer).
   void finish_disk_writes();
 
   const RenderStats& stats() const { return stats_; }

@@ -100,13 +100,22 @@ TextureCache::TextureCache(SDL_Renderer* renderer, bool background, std::filesys
 }
 
 TextureCache::~TextureCache() {
+  stop_worker();
+  for (auto& p : pages_) SDL_DestroyTexture(p->texture);
+}
+
+void TextureCache::stop_worker() {
   {
     std::lock_guard lock(mutex_);
     stop_ = true;
   }
   wake_.notify_all();
   if (worker_.joinable()) worker_.join();
-  for (auto& p : pages_) SDL_DestroyTexture(p->texture);
+}
+
+void TextureCache::finish_disk_writes() {
+  stop_worker();  // the raster it is making may be kept on disk too
+  disk_.flush();
 }
 
 // ---- atlas pages ---------------------------------------------------------------------------

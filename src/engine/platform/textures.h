@@ -61,7 +61,9 @@ class TextureCache {
   // on screen keeps the size it is drawn at). Call after resolve.
   bool warm(const Sprite& sprite, float scale);
 
-  void finish_disk_writes() { disk_.flush(); }  // the rasters queued for later runs are written
+  // After the last frame: stops the background rasteriser and waits until the rasters queued
+  // for later runs are written. Nothing is rasterised in the background after it.
+  void finish_disk_writes();
 
   int rasterised() const { return rasterised_; }  // this frame
   int from_disk() const { return from_disk_; }    // of those, rasters an earlier run made
@@ -91,6 +93,7 @@ class TextureCache {
   };
 
   Entry* entry_for(const Sprite& s);
+  void stop_worker();
   void upload(Entry& e, const Picture& pic, int level, bool warm = false);  // warm: not counted as this frame's
   void upload_live(Entry& e);
   Slot allocate(int w, int h);
