@@ -206,6 +206,13 @@ def widgets(ui):
     d.rect(10, 10, 492, 492, None, "#ffffff", 1.2, 24, 0.08)
     d.save(os.path.join(ui, "panel.svg"), (0, 0, 512, 512))
 
+    # The chooser's description card: the panel's look at its own wide shape, so its corners are
+    # not stretched and it keeps a raster of its own beside the panels of other sizes.
+    d = Doc()
+    d.rect(3, 3, 754, 104, d.lin([(0, "#18202a", 0.88), (1, "#0b0f14", 0.88)], 0, 0, 0, 1), "#8c99a4", 2.5, 18)
+    d.rect(9, 9, 742, 92, None, "#ffffff", 1.2, 13, 0.08)
+    d.save(os.path.join(ui, "card.svg"), (0, 0, 760, 110))
+
     for name, on in (("toggle_on", True), ("toggle_off", False)):
         d = Doc()
         track = d.lin([(0, "#3fbf60"), (1, "#23813b")] if on else [(0, "#59626b"), (1, "#353c43")], 0, 0, 0, 1)
