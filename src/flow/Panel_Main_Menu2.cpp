@@ -37,17 +37,14 @@ int& reach() { return save_load_GlobalSettings::br_dostupnih_oruzja; }
 
 // ---- pictures and texts ----------------------------------------------------------------------
 
-void Panel_Main_Menu2::on_create() {
-  load_pictures();
-  show_stored_picture();
-}
+void Panel_Main_Menu2::on_create() { load_pictures(); }
 
 void Panel_Main_Menu2::load_pictures() {
   if (Menu_Oruzja.empty())
     for (int w = 0; w < weapon_tables::kWeapons; ++w) Menu_Oruzja.push_back(world().assets().sprite(picture_path(w)));
 }
 
-// Activation sets the picture and description again, as it always did.
+// Activation sets the picture and description again.
 void Panel_Main_Menu2::show_stored_picture() {
   load_pictures();
   int w = weapon_at(settings::read(world().store(), settings::menu_pozicija));
