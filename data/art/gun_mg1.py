@@ -154,8 +154,11 @@ def bolt_panel(d, travel):
     d.path(rect_d(px0 - 10, y0, front - px0 + 10, y1 - y0), d.grad("steel_l"), OUTLINE, 1.6)
     d.hl([(px0 - 6, y0 + 4), (front - 2, y0 + 4)], 2, 0.5)
     d.circle(px0 + 24, (y0 + y1) / 2, 7, d.grad("steel"), OUTLINE, 1.2)
-    d.path(rect_d(front, y0, travel + 10, y1 - y0), d.grad("hole"), None, 0)
-    round_side(d, front + 4, (y0 + y1) / 2, min(travel + 4, 90), 14)
+    # What lies ahead of the bolt ends inside the drum, so at rest none of it shows past the drum's
+    # front; racked, it slides into the port.
+    ahead = min(travel + 10, DRUM[1] - 4 - front)
+    d.path(rect_d(front, y0, ahead, y1 - y0), d.grad("hole"), None, 0)
+    round_side(d, front + 4, (y0 + y1) / 2, ahead - 6, 14)
 
 
 def trigger(d):
