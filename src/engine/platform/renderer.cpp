@@ -429,6 +429,13 @@ struct Renderer::Impl {
 
   // What a shown image or label says it may show next, at its own size.
   void gather_upcoming(World& world, GameObject& o) {
+    // Most shown widgets name nothing: their rect is not worth working out.
+    auto names_next = [](const std::unique_ptr<Component>& c) {
+      auto* img = dynamic_cast<const UiImage*>(c.get());
+      auto* t = dynamic_cast<const UiText*>(c.get());
+      return (img && !img->upcoming.empty()) || (t && !t->upcoming.empty());
+    };
+    if (std::none_of(o.components().begin(), o.components().end(), names_next)) return;
     UiRect* r = o.get<UiRect>();
     if (!r) return;
     glm::vec2 lo{0.0f}, hi{0.0f};
