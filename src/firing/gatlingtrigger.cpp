@@ -5,8 +5,8 @@
 #include "engine/log.h"
 #include "engine/render.h"
 #include "firing/counters.h"
+#include "shared/held_control.h"
 #include "shared/state.h"
-#include "view/drag.h"
 
 using engine::part_of;
 
@@ -77,14 +77,8 @@ void gatlingtrigger::on_frame() {
   if (n >= 1 && n < kBeltRounds) show_round(n + 1, false);
 }
 
-// `kalasLock.down` (a press on the three-position lever not yet used by a swipe) counts as busy.
-bool gatlingtrigger::finger_busy() {
-  return shared::gizmo::prstDole || shared::reload_script::prstDole || shared::clip_script::prstDole || shared::kalasLock::down ||
-         _drag::prstDole || shared::swipeHoriz::prstDole;
-}
-
 void gatlingtrigger::on_hover() {
-  if (finger_busy()) return;
+  if (shared::finger_on_a_control()) return;
   if (!pull(fireRate, [this] { press(); })) return;
   if (mode_gate()) Pucaj();
 }

@@ -49,7 +49,6 @@ class gatlingtrigger : public trigger_parts::MachineGunTrigger, public shared::g
   void shortRON();
 
  private:
-  static bool finger_busy();
   void press();
   bool mode_gate();
   void recoil();

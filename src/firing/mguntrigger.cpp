@@ -1,6 +1,7 @@
 #include "firing/mguntrigger.h"
 
 #include "firing/counters.h"
+#include "shared/held_control.h"
 #include "shared/state.h"
 
 using engine::part_of;
@@ -43,13 +44,8 @@ void mguntrigger::on_first_frame() {
   find_shot_emitters();
 }
 
-bool mguntrigger::finger_busy() {
-  return shared::gizmo::prstDole || shared::reload_script::prstDole || shared::clip_script::prstDole || shared::kalasLock::prstDole ||
-         shared::swipeHoriz::prstDole || shared::_drag::prstDole;
-}
-
 void mguntrigger::on_hover() {
-  if (finger_busy()) return;
+  if (shared::finger_on_a_control()) return;
   if (!pull(fireRate, [this] { press(); })) return;
   if (mode_gate()) Pucaj();
 }

@@ -29,7 +29,6 @@ class mguntrigger : public trigger_parts::MachineGunTrigger, public shared::mgun
   void Pucaj();
 
  private:
-  static bool finger_busy();
   void press();
   bool mode_gate();
   void recoil();

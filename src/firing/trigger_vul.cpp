@@ -6,6 +6,7 @@
 
 #include "engine/particles.h"
 #include "firing/counters.h"
+#include "shared/held_control.h"
 
 using engine::part_of;
 
@@ -39,14 +40,10 @@ void trigger_script_vul::trigger_back() { trigger_parts::cross_fade_from(anim.ge
 
 void trigger_script_vul::trigger_fwd() { trigger_parts::cross_fade_from(anim.get(), "trigger_back", -2.0f); }
 
-bool trigger_script_vul::finger_busy() {
-  return shared::clip_script_vul::prstDole || shared::lock_script_vul::prstDole || shared::_drag::prstDole;
-}
-
 // The switch always stands on one of its two positions, so every pass through the rate gate
 // reaches the shot routine, which refuses the shot while the barrels are stopped.
 void trigger_script_vul::on_hover() {
-  if (finger_busy()) return;
+  if (shared::finger_on_a_control()) return;
   if (!pull(fireRate, [this] {
         trigger_back();
         dry_clicks();

@@ -31,7 +31,6 @@ class trigger_script_vul : public trigger_parts::Trigger, public shared::trigger
   void trigger_fwd();   // the return pose
 
  private:
-  static bool finger_busy();
   void dry_clicks();
 
   engine::ObjRef CauraEff;  // "Caure", the shell emitter

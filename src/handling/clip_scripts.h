@@ -8,9 +8,10 @@
 #include "engine/animation.h"
 #include "engine/audio.h"
 #include "engine/behaviour.h"
+#include "shared/held_control.h"
 #include "shared/state.h"
 
-class clip_script : public engine::Behaviour, public shared::clip_script {
+class clip_script : public shared::HeldControl<shared::clip_script>, public shared::clip_script {
  public:
   engine::SoundClipPtr clip_in, clip_out;
   bool gatling = false;  // the box of a belt-fed gun
@@ -46,7 +47,7 @@ class clip_script_m60 : public engine::Behaviour, public shared::clip_script_m60
   engine::CompRef<engine::SoundSource> aud;
 };
 
-class clip_script_vul : public engine::Behaviour, public shared::clip_script_vul {
+class clip_script_vul : public shared::HeldControl<shared::clip_script_vul>, public shared::clip_script_vul {
  public:
   engine::SoundClipPtr clip_in, clip_out;
 

@@ -9,10 +9,11 @@
 #include "engine/animation.h"
 #include "engine/audio.h"
 #include "engine/behaviour.h"
+#include "shared/held_control.h"
 #include "shared/state.h"
 #include "engine/particles.h"
 
-class gizmo : public engine::Behaviour, public shared::gizmo {
+class gizmo : public shared::HeldControl<shared::gizmo>, public shared::gizmo {
  public:
   bool gatling = false;  // belt-fed: racking a chambered round throws it out
   float XlockMin = 0.0f;

@@ -10,9 +10,10 @@
 #include "engine/animation.h"
 #include "engine/audio.h"
 #include "engine/behaviour.h"
+#include "shared/held_control.h"
 #include "shared/state.h"
 
-class reload_script : public engine::Behaviour, public shared::reload_script {
+class reload_script : public shared::HeldControl<shared::reload_script>, public shared::reload_script {
  public:
   engine::SoundClipPtr Gun_Reload_Back, Gun_Reload_Fwd;
 

@@ -12,6 +12,7 @@
 #include "engine/animation.h"
 #include "engine/audio.h"
 #include "engine/behaviour.h"
+#include "shared/held_control.h"
 #include "shared/state.h"
 
 // The direction of a swipe, judged on its unit vector with strict +-0.5 bounds, so a diagonal
@@ -37,7 +38,7 @@ class lock_script : public engine::Behaviour, public shared::lock_script {
   engine::CompRef<engine::SoundSource> aud;
 };
 
-class kalasLock : public engine::Behaviour, public shared::kalasLock {
+class kalasLock : public shared::HeldControl<shared::kalasLock>, public shared::kalasLock {
  public:
   bool lockFree = false;  // the lever starts on full auto
   engine::SoundClipPtr on, off;  // a step made / a step refused
@@ -58,7 +59,7 @@ class kalasLock : public engine::Behaviour, public shared::kalasLock {
   engine::CompRef<engine::SoundSource> zvuk;
 };
 
-class swipeHoriz : public engine::Behaviour, public shared::swipeHoriz {
+class swipeHoriz : public shared::HeldControl<shared::swipeHoriz>, public shared::swipeHoriz {
  public:
   engine::SoundClipPtr on, off;
   bool lockFree = false;  // starts on full auto
@@ -87,7 +88,7 @@ class swipeHoriz : public engine::Behaviour, public shared::swipeHoriz {
   engine::CompRef<engine::SoundSource> aud;
 };
 
-class lock_script_vul : public engine::Behaviour, public shared::lock_script_vul {
+class lock_script_vul : public shared::HeldControl<shared::lock_script_vul>, public shared::lock_script_vul {
  public:
   engine::SoundClipPtr start_gun, minigun_end;  // switch sound; spin-down sound
   bool paliBool = false;                        // spin wanted

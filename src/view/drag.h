@@ -6,9 +6,10 @@
 #include <glm/glm.hpp>
 
 #include "engine/behaviour.h"
+#include "shared/held_control.h"
 #include "shared/state.h"
 
-class _drag : public engine::Behaviour, public shared::_drag {
+class _drag : public shared::HeldControl<shared::_drag>, public shared::_drag {
  public:
   glm::vec3 screenPoint{0.0f};  // the object on screen at the press; its depth is kept
   glm::vec3 offset{0.0f};       // object world position minus the finger's world point at the press

@@ -16,6 +16,7 @@
 #include "handling/gizmo.h"
 #include "handling/reload_script.h"
 #include "handling/selectors.h"
+#include "shared/held_control.h"
 #include "view/drag.h"
 
 namespace {
@@ -341,7 +342,37 @@ TEST_P(GatlingBusy, AFingerOnAnotherControlSilencesTheTrigger) {
 
 INSTANTIATE_TEST_SUITE_P(Flags, GatlingBusy,
                          ::testing::Values(&gizmo::prstDole, &reload_script::prstDole, &clip_script::prstDole,
-                                           &kalasLock::down, &_drag::prstDole, &swipeHoriz::prstDole));
+                                           &kalasLock::prstDole, &_drag::prstDole, &swipeHoriz::prstDole, &clip_script_vul::prstDole,
+                                           &lock_script_vul::prstDole));
+
+// A control counts as busy only while a finger is on it: a tap on the three-position lever
+// leaves its press unused by a swipe but holds nothing, and a control put away with the finger
+// still on it (the gun side left) lets go.
+TEST_F(GatlingBench, OnlyAFingerStillOnAControlSilencesTheTrigger) {
+  gun();
+  attach<kalasLock>(lock);
+  engine::GameObject* body = part("MasterParent_drag", master, {0.0f, -3.0f});
+  hit_area(body);
+  attach<_drag>(body);
+  frames(1);
+  ready();  // the lever's first frame put the other lever on safe
+  press(lock);
+  release();
+  ASSERT_TRUE(kalasLock::down) << "a tap leaves the lever's press unused";
+  EXPECT_FALSE(hold_trigger(10).empty()) << "an unused lever press is no finger on the lever";
+  release();
+
+  for (engine::GameObject* held : {body, lock}) {
+    press(held);
+    EXPECT_TRUE(shared::finger_on_a_control());
+    held->set_active(false);
+    EXPECT_FALSE(shared::finger_on_a_control()) << held->name() << " put away with the finger on it";
+    release();
+    held->set_active(true);
+    EXPECT_FALSE(hold_trigger(10).empty()) << "after " << held->name();
+    release();
+  }
+}
 
 struct GatlingClickCase {
   const char* name;
