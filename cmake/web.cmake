@@ -29,7 +29,7 @@ endforeach()
 # also takes a sequence that starts itself again after a wait for a function calling itself.
 set(web_compile_options -fwasm-exceptions -Wno-deprecated-experimental-coroutine -Wno-deprecated-volatile
   -Wno-infinite-recursion)
-set(web_definitions GLM_FORCE_SILENT_WARNINGS SPDLOG_FMT_EXTERNAL FMT_HEADER_ONLY)
+set(web_definitions GLM_FORCE_SILENT_WARNINGS SPDLOG_FMT_EXTERNAL FMT_HEADER_ONLY SALVO_VERSION="${PROJECT_VERSION}")
 set(web_includes ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/cmake/web/include ${host_headers}
   ${SALVO_WEB_PREFIX}/include/SDL2 ${SALVO_WEB_PREFIX}/include)
 set(web_libraries ${SALVO_WEB_PREFIX}/lib/libSDL2_ttf.a ${SALVO_WEB_PREFIX}/lib/libfreetype.a

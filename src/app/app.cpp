@@ -146,9 +146,9 @@ bool App::open_cameras() {
   }
   cameras_ = std::make_unique<engine::Cameras>(backend);
   size_t n = cameras_->devices().size();
-  if (backend && n) engine::log_info("cameras: " + std::to_string(n) + " through " + backend->describe());
-  else if (opt_.camera == "none" || engine::platform::in_browser()) engine::log_info("cameras: none");
-  else engine::log_info("cameras: none found (--camera synthetic shows a test picture)");
+  if (backend && n) engine::log_debug("cameras: " + std::to_string(n) + " through " + backend->describe());
+  else if (opt_.camera == "none" || engine::platform::in_browser()) engine::log_debug("cameras: none");
+  else engine::log_debug("cameras: none found (--camera synthetic shows a test picture)");
   return true;
 }
 

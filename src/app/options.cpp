@@ -15,6 +15,7 @@ std::filesystem::path default_data_dir() {
 
 std::optional<int> parse_options(int argc, char** argv, Options& o) {
   CLI::App cli{"Salvo: a machine-gun firing simulator"};
+  cli.set_version_flag("--version", "salvo " SALVO_VERSION, "print the version and exit");
   std::string size, date, script, screenshot, data_dir;
   unsigned long seed = 0;
   int gun = 0;
@@ -32,6 +33,8 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
   cli.add_option("--script", script, "run a scenario script (headless runs stop at its end)");
   cli.add_option("--screenshot", screenshot, "write the last frame to FILE.png");
   cli.add_flag("--bench", o.bench, "print frame-cost figures at exit");
+  cli.add_flag("--verbose", o.verbose, "also print the debug lines: every click, shot and swipe, and how the run started")
+      ->envname("SALVO_VERBOSE");
   cli.add_option("--sample-every", o.sample_every,
                  "print live objects, sequences, resident memory and open files every S seconds of game time")
       ->check(CLI::PositiveNumber);
@@ -44,6 +47,8 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
+    return cli.exit(e);
+  } catch (const CLI::CallForVersion& e) {
     return cli.exit(e);
   } catch (const CLI::ParseError& e) {
     cli.exit(e);

@@ -25,6 +25,7 @@ struct Options {
   std::filesystem::path script;
   std::filesystem::path screenshot;
   bool bench = false;
+  bool verbose = false;            // print the debug lines too
   float sample_every = 0.0f;       // print a resource sample every S game seconds (0: never)
   std::string banner_url;          // banner server folder replacing the scenes' ("" keeps theirs)
   std::string camera;              // "synthetic", "none", a V4L2 node; "" = the first webcam found
@@ -33,7 +34,8 @@ struct Options {
   float frame_time() const { return fixed_dt > 0.0f ? fixed_dt : (headless ? 1.0f / 60.0f : 0.0f); }
 };
 
-// Parses argv. Returns the exit code to stop with (0 after --help, 2 on bad input), or nothing to run.
+// Parses argv. Returns the exit code to stop with (0 after --help or --version, 2 on bad input),
+// or nothing to run.
 std::optional<int> parse_options(int argc, char** argv, Options& out);
 
 std::filesystem::path default_data_dir();

@@ -71,7 +71,7 @@ void _initScript_globalVar::feedback(engine::World* world) {
   const size_t vibrate = settings::index(settings::Toggle::vibrate);
   if (vibrate < toggles.size() && toggles[vibrate] && device) host->call("Vibrate", {""});
   if (shared::start_init::Instance && shared::start_init::Instance->FlashTurnedOn == 1) {
-    engine::log_info("a_Flash");
+    engine::log_debug("a_Flash");
     if (device) host->call("Flash", {""});
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The log: every line goes to stderr as "[info|warning|error] text"; tests and the script runner
-// can capture lines instead of (or as well as) printing them.
+// The log: every line goes to stderr as "[debug|info|warning|error] text"; tests and the script
+// runner can capture lines instead of (or as well as) printing them. Debug lines (what each click,
+// shot and frame does) are printed only when the log is verbose; captures see every line.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -8,13 +9,18 @@
 
 namespace engine {
 
-enum class LogLevel { info, warning, error, host };
+enum class LogLevel { debug, info, warning, error, host };
 
 // Writes one line. Host calls use LogLevel::host and print as "[host] text".
 void log_line(LogLevel level, std::string_view text);
+inline void log_debug(std::string_view text) { log_line(LogLevel::debug, text); }
 inline void log_info(std::string_view text) { log_line(LogLevel::info, text); }
 inline void log_warning(std::string_view text) { log_line(LogLevel::warning, text); }
 inline void log_error(std::string_view text) { log_line(LogLevel::error, text); }
+
+// Whether debug lines reach stderr (--verbose, or SALVO_VERBOSE=1 in the environment).
+void set_log_verbose(bool verbose);
+bool log_verbose();
 
 struct LogEntry {
   LogLevel level;

@@ -209,6 +209,6 @@ engine::Sequence gatlingtrigger::PozReklamu() {
   if (P >= 4 * bulletsNo::max_bullets) {
     world().send(parts.find(*this, "_init"), "SarzerReklama");
     P = 0;
-    engine::log_info("Gatling P = " + std::to_string(P));
+    engine::log_debug("Gatling P = " + std::to_string(P));
   }
 }

@@ -222,7 +222,7 @@ void trigger_script::dry_clicks() {
 
 void trigger_script::Pucaj() {
   if (opalio_cekaj) return;
-  engine::log_info("Pucaj !!!");
+  engine::log_debug("Pucaj !!!");
   trigger_parts::GuardScope guard(opalio_cekaj);
   if (shared::lock_script::lock_locked || !shared::reload_script::OnceReloaded || bulletSS::Bullets < 1) return;
   if (anim) anim->play("trigger_back");
@@ -254,14 +254,14 @@ engine::Sequence trigger_script::Caure() {
         shell->scale = glm::vec3(1.0f);
     }
     int n = world().random().range(1, 6);
-    engine::log_info(std::to_string(n));
+    engine::log_debug(std::to_string(n));
     if (auto* a = at->get<engine::AnimationPlayer>()) a->play("m16_shell_anim_" + std::to_string(n));
   }
   co_await engine::wait_seconds(0.01f);
 }
 
 engine::Sequence trigger_script::WaitAnim() {
-  engine::log_info((hg_go ? hg_go->name() : std::string()) + "!!!");
-  engine::log_info("recoil_back");
+  engine::log_debug((hg_go ? hg_go->name() : std::string()) + "!!!");
+  engine::log_debug("recoil_back");
   return recoil_and_return("remington_recoil", 2.3f, 0.09f);
 }

@@ -46,7 +46,7 @@ void GameModeSelection::PrikaziRewardVideo(engine::World& world) {
 
 void GameModeSelection::IzAS_statusRewardVideo(std::string ima) {
   if (ima == "ima") {
-    engine::log_info("Udje li u IZ_AS_DaLiImaVideo then grana");
+    engine::log_debug("Udje li u IZ_AS_DaLiImaVideo then grana");
     imaRewardVideo = true;
   } else {
     imaRewardVideo = false;
@@ -59,12 +59,12 @@ void GameModeSelection::IzAS_OdgledaoVideo(std::string) {
   auto choosers = world().all_of<Panel_Main_Menu2>();
   if (unlockWeapon && !choosers.empty()) {
     choosers.front()->Unlock();
-    engine::log_info("IZ_AS_OdgledanVideo   pozvanUnlock");
+    engine::log_debug("IZ_AS_OdgledanVideo   pozvanUnlock");
   } else {
-    engine::log_info("IZ_AS_NijeeeeOdgledanVideo  Nije otkljucano oruzje");
+    engine::log_debug("IZ_AS_NijeeeeOdgledanVideo  Nije otkljucano oruzje");
   }
   unlockWeapon = false;
-  engine::log_info("IZ_AS_OdgledanVideo");
+  engine::log_debug("IZ_AS_OdgledanVideo");
 }
 
 SALVO_CLASS(GameModeSelection) {

@@ -37,7 +37,7 @@ void LevelAsyncLoading::OpenScene() {
   // A continue that comes before the first frame has started no load yet: start it now.
   if (!async) async = world().load_scene_async(kScene);
   async->allow_activation = true;
-  engine::log_info("Pozvan OpenScene");
+  engine::log_debug("Pozvan OpenScene");
 }
 
 void LevelAsyncLoading::ShowStartInterstital() { host_bridge::call(world(), "ShowStartInterstital", {}); }
@@ -48,7 +48,7 @@ void LoadScene::on_first_frame() { start_sequence("Switch", Switch()); }
 engine::Sequence LoadScene::Switch() {
   co_await engine::end_of_frame();
   world().load_scene(LevelAsyncLoading::kScene);
-  engine::log_info("loaded");
+  engine::log_debug("loaded");
 }
 
 SALVO_CLASS(LevelAsyncLoading) {

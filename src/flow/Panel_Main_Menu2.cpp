@@ -157,7 +157,7 @@ void Panel_Main_Menu2::step(int direction) {
   if (active) {
     show(SelWeap, true), show(Panel, true), show(MoreWeap, false);
     pozicija = forward ? 0 : N;
-    if (!forward) engine::log_info("pozicija" + std::to_string(pozicija));
+    if (!forward) engine::log_debug("pozicija" + std::to_string(pozicija));
     start_sequence("Wait2", Wait2());
   } else {
     pozicija += direction;
@@ -202,7 +202,7 @@ engine::Sequence Panel_Main_Menu2::IE_btn_Oruzje() {
   }
   // The overlay over a locked position is the guard: its picture cannot be opened.
   if (banerCanvas && banerCanvas->active()) {
-    engine::log_info("position " + std::to_string(pozicija) + " is locked");
+    engine::log_debug("position " + std::to_string(pozicija) + " is locked");
     co_return;
   }
   event("Oruzje_klik:" + weapon_name(pozicija_vr));
@@ -252,10 +252,10 @@ void Panel_Main_Menu2::Unlock() {
   store.set_int(settings::weaponUnlocked(pozicija), 1);
   store.save();
   show(freeOffers, false);
-  engine::log_info("weaponUnlocked" + std::to_string(pozicija));
+  engine::log_debug("weaponUnlocked" + std::to_string(pozicija));
   start_sequence("_UnlockDelay", _UnlockDelay());
   kojeOruzje = "OdgledanReward " + weapon_name(pozicija_vr);
-  engine::log_info(kojeOruzje);
+  engine::log_debug(kojeOruzje);
   event(kojeOruzje);
 }
 

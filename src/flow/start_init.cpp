@@ -53,7 +53,7 @@ void start_init::on_activate() {
     RateOnBackCalled = true;
     RateOnBack();
     FlurrySingle("RateOnBack");
-    engine::log_info("Rate on back");
+    engine::log_debug("Rate on back");
   }
 }
 

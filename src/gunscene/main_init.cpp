@@ -341,7 +341,7 @@ void main_init::provereZaFlash() {
   };
   if (start_init::hasCameraPremission) {
     if (flash == 0) {
-      engine::log_info("PREMISSION - TURNING FLASH OFF MI");
+      engine::log_debug("PREMISSION - TURNING FLASH OFF MI");
       show_marks(false);
     } else if (flash == 1) {
       show_marks(true);
@@ -367,7 +367,7 @@ void main_init::provereZaFlash() {
 void main_init::SarzerReklama() {
   try {
     if (world().host().on_device()) world().host().call("reklama_Home_NoAdmob", {""});
-    engine::log_info("\t!!!Sarzer reklama_Home_NoAdmob Pozvana !!!");
+    engine::log_debug("\t!!!Sarzer reklama_Home_NoAdmob Pozvana !!!");
   } catch (const std::exception& e) {
     // The magazine that asked must go on working: report the host's failure and carry on.
     engine::log_error(std::string("reklama_Home_NoAdmob failed: ") + e.what());

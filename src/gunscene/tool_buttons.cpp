@@ -52,7 +52,7 @@ void _toolScript_ButtonsReflection::on_pointer_down() {
   if (!button) return;
   if (is_fire_button()) {
     world().send(button.get(), engine::msg::hover, {}, engine::Receiver::required);
-    engine::log_info("fire button: hover to \"" + button->name() + "\"");
+    engine::log_debug("fire button: hover to \"" + button->name() + "\"");
   } else {
     world().send(button.get(), engine::msg::press, {}, engine::Receiver::optional);
   }

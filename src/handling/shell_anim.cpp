@@ -59,7 +59,7 @@ engine::Sequence Unisti::UnistiGO() {
 SALVO_CLASS(bullet_des_script) { c.op("UnistiME", &bullet_des_script::UnistiME); }
 
 void bullet_des_script::UnistiME() {
-  engine::log_info("UnistiMetak");
+  engine::log_debug("UnistiMetak");
   world().destroy(&object());
 }
 

@@ -43,7 +43,7 @@ engine::Sequence openUrl::open_again() {
 
 void openUrl::Otvori_URL() {
   engine::GameObject* init = initGO.get();
-  engine::log_info(init ? init->name() : "null");
+  engine::log_debug(init ? init->name() : "null");
   if (init)
     world().send(init, "btn_menu_back");
   else

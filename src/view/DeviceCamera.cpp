@@ -49,13 +49,13 @@ void DeviceCamera::_determineFrontRearDeviceNames() {
   std::vector<engine::CameraDeviceInfo> devices = world().cameras().devices();
   for (size_t i = 0; i < devices.size(); ++i) {
     const std::string& name = devices[i].name;
-    engine::log_info("... " + std::to_string(i) + " devices[i].name:" + name);
+    engine::log_debug("... " + std::to_string(i) + " devices[i].name:" + name);
     if (devices[i].front_facing) {
       frontCamName = name;
-      engine::log_info("that's a front camera .. " + name);
+      engine::log_debug("that's a front camera .. " + name);
     } else {
       rearCamName = name;
-      engine::log_info("that's a rear camera .. " + name);
+      engine::log_debug("that's a rear camera .. " + name);
     }
   }
 }
@@ -64,10 +64,10 @@ void DeviceCamera::_turnOn(const std::string& camName) {
   auto* renderer = object().get<engine::SpriteRenderer>();
   if (renderer) renderer->shown = true;
   if (camName.empty()) {
-    engine::log_info("no such camera as " + camName);
+    engine::log_debug("no such camera as " + camName);
     return;
   }
-  engine::log_info("powering up this cam name: " + camName);
+  engine::log_debug("powering up this cam name: " + camName);
   // One device cannot be opened twice, and only the last camera is kept: the one running stops.
   if (frontCam) frontCam->stop();
   stop_sequence("_waitForCameraSize");
@@ -77,7 +77,7 @@ void DeviceCamera::_turnOn(const std::string& camName) {
     renderer->material->main_texture = frontCam->sprite();
   }
   frontCam->play();
-  if (frontCam->is_playing()) engine::log_info("isPlaying is now true ...........");
+  if (frontCam->is_playing()) engine::log_debug("isPlaying is now true ...........");
   start_sequence("_waitForCameraSize", _waitForCameraSize());
   int a = frontCam->video_rotation_angle();
   glm::quat upright = glm::angleAxis(glm::radians(float(-a)), glm::vec3(0.0f, 0.0f, 1.0f));
@@ -89,12 +89,12 @@ engine::Sequence DeviceCamera::_waitForCameraSize() {
   // The texture is held here, so a camera turned on meanwhile does not change what this waits for.
   engine::CameraTexturePtr cam = frontCam;
   while (cam->width() < 100) {
-    engine::log_info("the width/height values are not yet ready.");
-    engine::log_info(std::to_string(cam->width()) + " " + std::to_string(cam->height()));
+    engine::log_debug("the width/height values are not yet ready.");
+    engine::log_debug(std::to_string(cam->width()) + " " + std::to_string(cam->height()));
     co_await engine::next_frame();
   }
-  engine::log_info("the width/height values are now meaningful.");
-  engine::log_info(std::to_string(cam->width()) + " " + std::to_string(cam->height()));
+  engine::log_debug("the width/height values are now meaningful.");
+  engine::log_debug(std::to_string(cam->width()) + " " + std::to_string(cam->height()));
   _correctlySetPlaneSoThatItShowsACorrectSquareImage(float(cam->width()), float(cam->height()));
 }
 
@@ -102,7 +102,7 @@ void DeviceCamera::_correctlySetPlaneSoThatItShowsACorrectSquareImage(float inco
   if (!(incomingWidth > incomingHeight)) return;
   auto* renderer = object().get<engine::SpriteRenderer>();
   float t = incomingHeight / incomingWidth;
-  engine::log_info("usual situation, raw shape is landscape. newTilingFactor " + engine::show_float(t));
+  engine::log_debug("usual situation, raw shape is landscape. newTilingFactor " + engine::show_float(t));
   if (renderer && renderer->material) renderer->material->texture_scale = {t, 1.0f};
 }
 

@@ -18,7 +18,7 @@ void _swipe::on_frame() {
   const engine::Touch& t = touches.front();
   switch (t.phase) {
     case engine::TouchPhase::began:
-      engine::log_info("TouchPhase.Began");
+      engine::log_debug("TouchPhase.Began");
       final = glm::vec3(0.0f);
       length = 0.0f;
       SW = false;
@@ -28,7 +28,7 @@ void _swipe::on_frame() {
     case engine::TouchPhase::canceled:
     case engine::TouchPhase::stationary: SW = false; break;
     case engine::TouchPhase::ended:
-      engine::log_info("TouchPhase.Ended");
+      engine::log_debug("TouchPhase.Ended");
       if (!SW) break;
       endpos = flat(t.position);
       final = endpos - startpos;
@@ -45,8 +45,8 @@ void swipe_detection::on_frame() {
   if (t.phase == engine::TouchPhase::began) startPos = t.position;
   if (t.phase != engine::TouchPhase::ended) return;
   glm::vec2 d = t.position - startPos;
-  if (std::abs(d.y) > minSwipeDistY) engine::log_info(d.y > 0.0f ? "up swipe" : "down swipe");
-  if (std::abs(d.x) > minSwipeDistX) engine::log_info(d.x > 0.0f ? "MoveRight" : "MoveLeft");
+  if (std::abs(d.y) > minSwipeDistY) engine::log_debug(d.y > 0.0f ? "up swipe" : "down swipe");
+  if (std::abs(d.x) > minSwipeDistX) engine::log_debug(d.x > 0.0f ? "MoveRight" : "MoveLeft");
 }
 
 SALVO_CLASS(_swipe) { c.static_field("length", &_swipe::length); }

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +21,9 @@
 #include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/platform/main_loop.h"
+#ifndef __EMSCRIPTEN__
+#include "engine/platform/shared_library.h"
+#endif
 
 namespace engine {
 namespace {
@@ -65,6 +70,49 @@ class LatencyConfig {
  private:
   std::string path_;
   bool kept_user_ = false;
+};
+
+#ifndef __EMSCRIPTEN__
+// alsa-lib prints its own errors to stderr ("ALSA lib pcm.c:2666: Unknown PCM default", about ten
+// on a machine without a sound card) while OpenAL Soft looks for an output; they become debug lines.
+extern "C" void alsa_error_to_debug(const char* file, int line, const char* function, int err, const char* fmt, ...) {
+  char text[512];
+  va_list args;
+  va_start(args, fmt);
+  std::vsnprintf(text, sizeof text, fmt, args);
+  va_end(args);
+  log_debug(std::string("audio: ALSA ") + (file ? file : "?") + ":" + std::to_string(line) + " (" +
+            (function ? function : "?") + ") " + text + (err ? std::string(": ") + std::strerror(-err) : ""));
+}
+
+void route_alsa_errors() {
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  static platform::SharedLibrary alsa("ALSA", {"libasound.so.2"});
+  SetHandler set = nullptr;
+  alsa.find(set, "snd_lib_error_set_handler");
+  if (set) set(&alsa_error_to_debug);  // no ALSA at all: nothing would print either
+}
+#endif
+
+// OpenAL Soft's own errors ("AL lib: (EE) ...") go to stderr unless ALSOFT_LOGLEVEL says
+// otherwise; a player's own setting, or --verbose, keeps them.
+class QuietProbe {
+ public:
+  QuietProbe() {
+#ifndef __EMSCRIPTEN__
+    route_alsa_errors();
+#endif
+    if (log_verbose() || std::getenv("ALSOFT_LOGLEVEL")) return;
+    setenv("ALSOFT_LOGLEVEL", "0", 1);
+    set_ = true;
+  }
+  ~QuietProbe() {
+    if (set_) unsetenv("ALSOFT_LOGLEVEL");  // read once at start-up
+  }
+
+ private:
+  bool set_ = false;
 };
 
 class OpenAlAudio final : public AudioDevice {
@@ -245,7 +293,7 @@ void report(ALCdevice* dev, bool user_config) {
     }
   }
 #endif
-  log_info(line);
+  log_debug(line);
 }
 
 std::unique_ptr<AudioDevice> open_openal() {
@@ -253,11 +301,12 @@ std::unique_ptr<AudioDevice> open_openal() {
   bool user_config = false;
   {
     LatencyConfig config;
+    QuietProbe quiet;
     user_config = config.kept_user();
     dev = alcOpenDevice(nullptr);
   }
   if (!dev) {
-    log_warning("audio: no OpenAL output device could be opened; sound is silent (null output)");
+    log_warning("sound is off: no audio output device could be opened (--verbose says why)");
     return nullptr;
   }
   const ALCint attrs[] = {ALC_FREQUENCY, kRate, ALC_REFRESH, kRate / kPeriodFrames, 0};
@@ -266,7 +315,7 @@ std::unique_ptr<AudioDevice> open_openal() {
   if (!ctx || !alcMakeContextCurrent(ctx)) {
     if (ctx) alcDestroyContext(ctx);
     alcCloseDevice(dev);
-    log_warning("audio: the OpenAL output did not start; sound is silent (null output)");
+    log_warning("sound is off: the audio output did not start");
     return nullptr;
   }
   report(dev, user_config);

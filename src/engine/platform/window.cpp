@@ -100,7 +100,7 @@ bool Window::create_renderer(std::string_view forced) {
     if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && name == info.name) {
       backend_ = info.name;
       if (name != "software") gpu_ = gl_renderer_name();
-      log_info("drawing with SDL's " + backend_ + " renderer" + (gpu_.empty() ? "" : " on " + gpu_) +
+      log_debug("drawing with SDL's " + backend_ + " renderer" + (gpu_.empty() ? "" : " on " + gpu_) +
                (headless_ ? ", off screen" : ""));
       if (backend_ == "software" && forced.empty()) log_warning("no OpenGL: drawing falls back to the slow software renderer");
       // The browser paces frames itself: one per animation frame, and WebGL has no fences.
