@@ -14,10 +14,6 @@ foreach(line ${lines})
     set(want_err "${CMAKE_MATCH_1}")
   endif()
 endforeach()
-# The menu's banners ask a server; a scenario sees none unless it names one.
-if(NOT extra MATCHES "--banner-url")
-  list(APPEND extra --banner-url http://127.0.0.1:9)
-endif()
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 execute_process(COMMAND ${SALVO} --headless --data-dir ${WORK} --script ${SCRIPT} ${extra}

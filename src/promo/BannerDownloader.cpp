@@ -13,13 +13,14 @@ constexpr int kPictures = 3;
 template <class Self> void BannerRotator<Self>::on_first_frame() {
   downloadCounter = 0;
   waitTime = float(intervalTime);
-  if (URL_LOCATIONS.empty()) {
-    engine::log_warning(object().name() + ": no server folder to pick from");
+  if (!URL_LOCATIONS.empty()) {
+    randomLink = world().random().range(0, int(URL_LOCATIONS.size()));
+    URL_LOCATION = URL_LOCATIONS[size_t(randomLink)];
+  }
+  if (promo::BannerServer::off(world(), URL_LOCATION, object().name())) {
     show_banners(false);
     return;
   }
-  randomLink = world().random().range(0, int(URL_LOCATIONS.size()));
-  URL_LOCATION = URL_LOCATIONS[size_t(randomLink)];
   start_sequence("getTxt", getTxt());
 }
 

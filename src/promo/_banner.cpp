@@ -12,6 +12,8 @@ std::string cache_name(int n) { return "Com" + std::to_string(n) + ".png"; }
 
 void _banner::on_first_frame() {
   disableBanner();
+  // The cache is left as it is: a server named again later shows it.
+  if (promo::BannerServer::off(world(), URL_LOCATION, object().name())) return;
   auto& store = world().store();
   curUpdate = world().calendar().day_of_month();
   LastUpdate = settings::read(store, settings::Last);

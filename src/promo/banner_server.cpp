@@ -16,6 +16,12 @@ std::string BannerServer::folder(engine::World& world, const std::string& scene_
   return setting.empty() ? scene_folder : setting;
 }
 
+bool BannerServer::off(engine::World& world, const std::string& scene_folder, const std::string& who) {
+  if (!folder(world, scene_folder).empty()) return false;
+  engine::log_debug(who + ": no banner server (--banner-url or the bannerUrl setting), banners off");
+  return true;
+}
+
 std::string random_query(engine::World& world) {
   float r = world.random().range(0.0f, 100.0f);
   char buf[32];

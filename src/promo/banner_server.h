@@ -15,10 +15,13 @@ inline constexpr std::string_view kStoreDetails = "https://play.google.com/store
 inline constexpr std::string_view kOwnStoreId = "org.salvo.firingsimulator";
 
 // The server folder to use instead of the scene's: --banner-url, else the "bannerUrl" setting,
-// else `scene_folder` as it stands.
+// else `scene_folder` as it stands. With none of them the banners are off: nothing is asked of
+// any address, and `off` logs why at the debug level.
 struct BannerServer {
   static inline std::string flag_url;  // set by the program from --banner-url
   static std::string folder(engine::World& world, const std::string& scene_folder);
+  // True, with the debug line, when `folder` would be "".
+  static bool off(engine::World& world, const std::string& scene_folder, const std::string& who);
 };
 
 // A random number from 0 to 100 in its shortest text form, e.g. "42.51237".
