@@ -164,9 +164,13 @@ class Player {
   }
 }
 
+// Every address the pages asked for: with no banner server set, only the page's own.
+const requested = [];
+
 async function open(browser, url, errors) {
   const page = await browser.newPage();
   await page.setViewport(kViewport);
+  page.on('request', (r) => requested.push(r.url()));
   page.on('pageerror', (e) => errors.push(String(e)));
   page.on('console', (m) => {
     if (/^\[(error|warning)\]|^\[host\]/.test(m.text())) console.log('  page: ' + m.text());
@@ -333,6 +337,9 @@ async function main() {
     server.close();
   }
   check(errors.length === 0, 'no errors on the page' + (errors.length ? ': ' + errors.join(' | ') : ''));
+  const elsewhere = requested.filter((u) => !u.startsWith(base + '/'));
+  check(requested.length > 0 && elsewhere.length === 0,
+    'with no banner server set the pages call no address but their own' + (elsewhere.length ? ': ' + elsewhere.join(' ') : ''));
   console.log(failures.length ? `${failures.length} check(s) failed` : 'all browser checks passed');
   process.exit(failures.length ? 1 : 0);
 }
