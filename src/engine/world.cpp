@@ -364,23 +364,30 @@ void World::start_sequence(Behaviour& owner, std::string name, Sequence seq) {
   run->handle = seq.release();
   Running* r = run.get();
   sequences_.push_back(std::move(run));
-  r->running = true;
-  r->handle.resume();
-  r->running = false;
-  auto& p = r->handle.promise();
-  if (r->handle.done()) {
-    if (p.error) {
-      try {
-        std::rethrow_exception(p.error);
-      } catch (const std::exception& e) {
-        log_error("sequence " + r->name + " of " + owner.class_name() + " failed: " + e.what());
-      } catch (...) {
-        log_error("sequence " + r->name + " of " + owner.class_name() + " failed");
-      }
-    }
-    r->dead = true;
-  } else {
-    r->due = stamp_wait(p.wait, impl_->clock, impl_->real_clock, time_.frame);
+  run_to_next_wait(*r);
+}
+
+// Runs a sequence to its next wait. One that finished ends, a fault in it logged with its name and
+// owner; one that waits has the wait's due time stamped.
+void World::run_to_next_wait(Running& r) {
+  r.running = true;
+  r.handle.resume();
+  r.running = false;
+  auto& p = r.handle.promise();
+  if (!r.handle.done()) {
+    r.due = stamp_wait(p.wait, impl_->clock, impl_->real_clock, time_.frame);
+    return;
+  }
+  r.dead = true;
+  if (!p.error) return;
+  // A sequence that destroyed its own object took the owner with it.
+  std::string what = "sequence " + r.name + (get(r.object) ? " of " + r.owner->class_name() : "") + " failed";
+  try {
+    std::rethrow_exception(p.error);
+  } catch (const std::exception& e) {
+    log_error(what + ": " + e.what());
+  } catch (...) {
+    log_error(what);
   }
 }
 
@@ -420,26 +427,7 @@ void World::resume(bool end_of_frame_pass) {
       case Wait::Kind::real_seconds: ready = !end_of_frame_pass && time_.frame > w.frame && impl_->real_clock >= r->due - 1e-6; break;
       case Wait::Kind::condition: ready = !end_of_frame_pass && time_.frame > w.frame && w.condition && w.condition(); break;
     }
-    if (!ready) continue;
-    r->running = true;
-    r->handle.resume();
-    r = sequences_[i].get();  // the vector may have grown
-    r->running = false;
-    auto& p = r->handle.promise();
-    if (r->handle.done()) {
-      if (p.error) {
-        try {
-          std::rethrow_exception(p.error);
-        } catch (const std::exception& e) {
-          log_error("sequence " + r->name + " failed: " + e.what());
-        } catch (...) {
-          log_error("sequence " + r->name + " failed");
-        }
-      }
-      r->dead = true;
-    } else {
-      r->due = stamp_wait(p.wait, impl_->clock, impl_->real_clock, time_.frame);
-    }
+    if (ready) run_to_next_wait(*r);
   }
   std::erase_if(sequences_, [](const std::unique_ptr<Running>& r) {
     if (!r->dead || r->running) return false;

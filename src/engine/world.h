@@ -203,6 +203,7 @@ class World {
   void run_timers();
   void sweep_destroyed();
   void end_sequences_of(GameObject& obj);
+  void run_to_next_wait(Running& r);
   void collect_frame_list() const;
 
   Time time_;

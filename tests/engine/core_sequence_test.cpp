@@ -52,6 +52,10 @@ class core_sequencer : public engine::Behaviour {
     co_await engine::next_frame();
     throw std::runtime_error("boom");
   }
+  Sequence throws_at_once() {
+    throw std::runtime_error("boom");
+    co_return;
+  }
   Sequence destroys_own_object_then_continues() {
     FrameGuard guard;
     co_await engine::next_frame();
@@ -222,13 +226,16 @@ TEST_F(CoreSequences, ASequenceThatDestroysItsOwnObjectStopsThere) {
   EXPECT_EQ(world.running_sequences(), 0u);
 }
 
+// Whether it throws in its first step or after a wait, the fault names the sequence and its owner.
 TEST_F(CoreSequences, AThrowingSequenceIsLoggedAndEnds) {
-  engine::LogCapture log;
-  seq->start_sequence("bad", seq->throws());
-  world.run_frames(2);
-  EXPECT_TRUE(log.contains("boom"));
-  EXPECT_TRUE(log.contains("bad"));
-  EXPECT_EQ(world.running_sequences(), 0u);
+  for (bool at_once : {true, false}) {
+    SCOPED_TRACE(at_once ? "at once" : "after a wait");
+    engine::LogCapture log;
+    seq->start_sequence("bad", at_once ? seq->throws_at_once() : seq->throws());
+    world.run_frames(2);
+    EXPECT_TRUE(log.contains("sequence bad of core_sequencer failed: boom"));
+    EXPECT_EQ(world.running_sequences(), 0u);
+  }
   world.run_frames(1);  // the frame goes on
   EXPECT_FALSE(only("frame").empty());
 }
