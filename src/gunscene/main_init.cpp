@@ -116,7 +116,7 @@ engine::Sequence main_init::Init() {
   create_sound_sources();
   // The new gun's sound sources have never been given the game's pitch, even when the speed
   // is the one last seen.
-  lastScale = 0.0f;
+  pitch_.forget();
   init_obj_after_settings();
 }
 
@@ -321,14 +321,7 @@ engine::Sequence main_init::MirrorAfterFrame(bool on) {
   mirror::mirorBool = on;
 }
 
-void main_init::slowdown() {
-  float speed = time().speed;
-  if (speed == lastScale) return;
-  lastScale = speed;
-  float pitch = std::max(speed, 0.5f);
-  for (engine::GameObject* o : world().all_objects())
-    for (auto* src : o->get_all<engine::SoundSource>()) src->set_pitch(pitch);
-}
+void main_init::slowdown() { pitch_.follow(world()); }
 
 void main_init::provereZaFlash() {
   int flash = settings::read(world().store(), settings::FlashUkljucen);

@@ -9,6 +9,7 @@
 
 #include "engine/audio.h"
 #include "engine/behaviour.h"
+#include "gunscene/slow_motion.h"
 #include "shared/state.h"
 #include "shared/weapon_tables.h"
 
@@ -33,7 +34,6 @@ class main_init : public engine::Behaviour, public shared::main_init {
 
   // Set at each set-up.
   engine::ObjRef M_Parent, panel_gun_meny, go_GUN;
-  float lastScale = 0.0f;  // game speed last seen by slowdown
 
   static inline std::vector<bool> checkKontrole_b;  // the twenty toggles as last applied here
 
@@ -59,6 +59,8 @@ class main_init : public engine::Behaviour, public shared::main_init {
   static glm::vec3 gun_scale_for(float aspect, float currScale, glm::vec3 current);
 
  private:
+  gunscene::SlowMotionPitch pitch_;
+
   engine::Sequence Init();
   engine::Sequence SetButtons();
   engine::Sequence HideBanner();

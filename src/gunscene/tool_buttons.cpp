@@ -4,7 +4,6 @@
 #include <array>
 #include <vector>
 
-#include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/ui.h"
 
@@ -37,15 +36,7 @@ constexpr int kButtons = 9;
 
 bool _toolScript_ButtonsReflection::is_fire_button() const { return object().name() == kFireButton; }
 
-// Sounds follow a slowed game down, but never below half pitch.
-void _toolScript_ButtonsReflection::slowdown() {
-  float speed = time().speed;
-  if (speed == lastScale) return;
-  lastScale = speed;
-  float pitch = std::max(speed, 0.5f);
-  for (engine::GameObject* o : world().all_objects())
-    for (auto* src : o->get_all<engine::SoundSource>()) src->set_pitch(pitch);
-}
+void _toolScript_ButtonsReflection::slowdown() { pitch_.follow(world()); }
 
 void _toolScript_ButtonsReflection::on_pointer_down() {
   slowdown();

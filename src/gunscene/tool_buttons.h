@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/behaviour.h"
+#include "gunscene/slow_motion.h"
 
 class _toolScript : public engine::Behaviour {
  public:
@@ -37,7 +38,7 @@ class _toolScript_ButtonsReflection : public engine::Behaviour {
   void on_pointer_exit() override { isInside = false; }
 
  private:
-  float lastScale = 0.0f;  // the game speed seen at the last slowdown
+  gunscene::SlowMotionPitch pitch_;
   bool isInside = false;   // the pointer is over this button
   bool is_fire_button() const;
   void slowdown();
