@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <fstream>
-#include <map>
 #include <ostream>
 #include <sstream>
 
@@ -67,20 +66,45 @@ bool same(const std::string& seen, const std::string& wanted) {
   return false;
 }
 
-// Commands and how many words they take (min, max; -1 = any).
-const std::map<std::string, std::pair<int, int>, std::less<>> kCommands = {
-    {"frames", {1, 1}}, {"seconds", {1, 1}}, {"press", {0, -1}}, {"move", {2, 3}},
-    {"release", {0, 0}}, {"tap", {1, -1}}, {"hold", {2, -1}}, {"swipe", {3, -1}},
-    {"key", {1, 2}}, {"call", {2, 3}}, {"set", {3, -1}}, {"print", {1, -1}},
-    {"expect", {2, -1}}, {"screenshot", {1, 1}}, {"press2", {1, -1}}, {"move2", {2, 3}},
-    {"release2", {0, 0}}, {"size", {1, 1}},
-};
-
 // "WxH" within the sizes a window may take, as --size reads it.
 bool to_size(const std::string& s, glm::ivec2& v) {
   size_t x = s.find('x');
   if (x == std::string::npos || !to_int(s.substr(0, x), v.x) || !to_int(s.substr(x + 1), v.y)) return false;
   return v.x >= 16 && v.y >= 16 && v.x <= 16384 && v.y <= 16384;
+}
+
+using Words = std::vector<std::string>;
+
+// "DX DY [N]" from word `at` on: the pointer's travel and over how many frames (1 when left out).
+bool travel(const Words& w, size_t at, glm::vec2& d, int& n) {
+  n = 1;
+  if (!to_float(w[at], d.x) || !to_float(w[at + 1], d.y)) return false;
+  return w.size() == at + 2 || (to_int(w[at + 2], n) && n >= 1);
+}
+
+// "swipe NAME DX DY [N]": where the name ends, the travel and its frames (10 when left out).
+bool swipe_words(const Words& w, size_t& name_end, glm::vec2& d, int& n) {
+  size_t k = w.size();
+  int count;
+  glm::vec2 v;
+  bool with_n = k >= 5 && to_int(w[k - 1], count) && to_float(w[k - 2], v.y) && to_float(w[k - 3], v.x);
+  name_end = with_n ? k - 3 : k - 2;
+  n = with_n ? count : 10;
+  return to_float(w[name_end], d.x) && to_float(w[name_end + 1], d.y) && n >= 1;
+}
+
+// "key KEY [N|down|up]": held down or let up, or pressed for N frames (1 when left out).
+bool key_words(const Words& w, bool& hold, int& n) {
+  n = 1;
+  hold = w.size() == 3 && (w[2] == "down" || w[2] == "up");
+  return w.size() == 2 || hold || (to_int(w[2], n) && n >= 1);
+}
+
+// "set KEY int|float|string VALUE".
+bool set_words(const Words& w, int& i, float& f) {
+  const std::string& kind = w[2];
+  std::string v = join(w, 3, w.size());
+  return kind == "int" ? to_int(v, i) : kind == "float" ? to_float(v, f) : kind == "string";
 }
 }  // namespace
 
@@ -119,38 +143,80 @@ bool ScriptRunner::load_text(const std::string& text, std::string file_name) {
   return ok;
 }
 
+// A command: how many words follow it (at most -1: any number), what it says when its words are
+// wrong, the check of those words before anything runs (none: any words do) and what it does.
+// Its run may take the words as checked; false stops the script.
+struct ScriptRunner::Command {
+  const char* name;
+  int min_args, max_args;
+  const char* usage;
+  bool (*words_ok)(const Words& w);
+  bool (*run)(ScriptRunner& r, const Line& l);
+};
+
+const ScriptRunner::Command* ScriptRunner::command(std::string_view name) {
+  static const Command kCommands[] = {
+      {"frames", 1, 1, "frames takes a count",
+       [](const Words& w) { int n; return to_int(w[1], n) && n >= 0; },
+       [](ScriptRunner& r, const Line& l) { int n = 0; to_int(l.words[1], n); r.frames(n); return true; }},
+      {"seconds", 1, 1, "seconds takes a number",
+       [](const Words& w) { float f; return to_float(w[1], f) && f >= 0; },
+       [](ScriptRunner& r, const Line& l) { float f = 0.0f; to_float(l.words[1], f); r.seconds(f); return true; }},
+      {"press", 0, -1, "", nullptr, [](ScriptRunner& r, const Line& l) { return r.press(l, true, false); }},
+      {"tap", 1, -1, "", nullptr, [](ScriptRunner& r, const Line& l) { return r.press(l, true, true); }},
+      {"release", 0, 0, "", nullptr,
+       [](ScriptRunner& r, const Line&) { r.pointer_frames(r.pointer_, r.pointer_, 1, false); return true; }},
+      {"move", 2, 3, "move takes DX DY [N]", [](const Words& w) { glm::vec2 d{0.0f}; int n = 0; return travel(w, 1, d, n); },
+       [](ScriptRunner& r, const Line& l) {
+         glm::vec2 d{0.0f};
+         int n = 0;
+         travel(l.words, 1, d, n);
+         r.pointer_frames(r.pointer_, r.pointer_ + d, n, r.host_.world.input().button());
+         return true;
+       }},
+      {"hold", 2, -1, "hold takes NAME N", [](const Words& w) { int n; return to_int(w.back(), n) && n >= 1; },
+       [](ScriptRunner& r, const Line& l) { return r.press(l, false, false); }},
+      {"swipe", 3, -1, "swipe takes NAME DX DY [N]",
+       [](const Words& w) { size_t e = 0; glm::vec2 d{0.0f}; int n = 0; return swipe_words(w, e, d, n); },
+       [](ScriptRunner& r, const Line& l) { return r.swipe(l); }},
+      {"key", 1, 2, "key takes KEY [N|down|up]", [](const Words& w) { bool h; int n; return key_words(w, h, n); },
+       [](ScriptRunner& r, const Line& l) { r.key(l.words); return true; }},
+      {"call", 2, 3, "", nullptr, [](ScriptRunner& r, const Line& l) { return r.call(l); }},
+      {"set", 3, -1, "set takes KEY int|float|string VALUE", [](const Words& w) { int i; float f; return set_words(w, i, f); },
+       [](ScriptRunner& r, const Line& l) { r.set(l.words); return true; }},
+      {"print", 1, -1, "", nullptr, [](ScriptRunner& r, const Line& l) { return r.print_or_expect(l, false); }},
+      {"expect", 2, -1, "", nullptr, [](ScriptRunner& r, const Line& l) { return r.print_or_expect(l, true); }},
+      {"screenshot", 1, 1, "", nullptr,
+       [](ScriptRunner& r, const Line& l) {
+         if (r.host_.screenshot(l.words[1])) return true;
+         return r.fail_input(l, "could not write the screenshot " + l.words[1]), false;
+       }},
+      {"press2", 1, -1, "", nullptr, [](ScriptRunner& r, const Line& l) { return r.press2(l); }},
+      {"move2", 2, 3, "move2 takes DX DY [N]", [](const Words& w) { glm::vec2 d{0.0f}; int n = 0; return travel(w, 1, d, n); },
+       [](ScriptRunner& r, const Line& l) {
+         glm::vec2 d{0.0f};
+         int n = 0;
+         travel(l.words, 1, d, n);
+         r.finger_frames(r.finger_, r.finger_ + d, n, r.finger_down_);
+         return true;
+       }},
+      {"release2", 0, 0, "", nullptr,
+       [](ScriptRunner& r, const Line&) { r.finger_frames(r.finger_, r.finger_, 1, false); return true; }},
+      {"size", 1, 1, "size takes WxH, such as 800x1280", [](const Words& w) { glm::ivec2 wh; return to_size(w[1], wh); },
+       [](ScriptRunner& r, const Line& l) { return r.resize(l); }},
+  };
+  for (const Command& c : kCommands)
+    if (name == c.name) return &c;
+  return nullptr;
+}
+
 bool ScriptRunner::check(const Line& l, std::string& why) const {
-  auto it = kCommands.find(l.words[0]);
-  if (it == kCommands.end()) return why = "unknown command \"" + l.words[0] + "\"", false;
+  const Command* c = command(l.words[0]);
+  if (!c) return why = "unknown command \"" + l.words[0] + "\"", false;
   int args = int(l.words.size()) - 1;
-  auto [lo, hi] = it->second;
-  if (args < lo || (hi >= 0 && args > hi)) return why = "wrong number of words for \"" + l.words[0] + "\"", false;
-  const std::string& c = l.words[0];
-  int i;
-  float f;
-  if ((c == "frames") && (!to_int(l.words[1], i) || i < 0)) return why = "frames takes a count", false;
-  if (c == "seconds" && (!to_float(l.words[1], f) || f < 0)) return why = "seconds takes a number", false;
-  if (c == "move2" && (!to_float(l.words[1], f) || !to_float(l.words[2], f) || (args == 3 && (!to_int(l.words[3], i) || i < 1))))
-    return why = "move2 takes DX DY [N]", false;
-  if (c == "move" && (!to_float(l.words[1], f) || !to_float(l.words[2], f) || (args == 3 && (!to_int(l.words[3], i) || i < 1))))
-    return why = "move takes DX DY [N]", false;
-  if (c == "hold" && (!to_int(l.words.back(), i) || i < 1)) return why = "hold takes NAME N", false;
-  if (c == "swipe") {
-    size_t n = l.words.size();
-    bool with_n = n >= 5 && to_int(l.words[n - 1], i) && to_float(l.words[n - 2], f) && to_float(l.words[n - 3], f);
-    bool without = to_float(l.words[n - 1], f) && to_float(l.words[n - 2], f);
-    if ((!with_n && !without) || (with_n && i < 1)) return why = "swipe takes NAME DX DY [N]", false;
-  }
-  if (c == "set") {
-    const std::string& kind = l.words[2];
-    std::string v = join(l.words, 3, l.words.size());
-    if (kind == "int" ? !to_int(v, i) : kind == "float" ? !to_float(v, f) : kind != "string")
-      return why = "set takes KEY int|float|string VALUE", false;
-  }
-  glm::ivec2 wh;
-  if (c == "size" && !to_size(l.words[1], wh)) return why = "size takes WxH, such as 800x1280", false;
-  if (c == "key" && args == 2 && l.words[2] != "down" && l.words[2] != "up" && (!to_int(l.words[2], i) || i < 1))
-    return why = "key takes KEY [N|down|up]", false;
+  if (args < c->min_args || (c->max_args >= 0 && args > c->max_args))
+    return why = "wrong number of words for \"" + l.words[0] + "\"", false;
+  if (c->words_ok && !c->words_ok(l.words)) return why = c->usage, false;
   return true;
 }
 
@@ -209,116 +275,105 @@ engine::GameObject* ScriptRunner::target(const Line& l, const std::string& name)
   return o;
 }
 
-bool ScriptRunner::execute(const Line& l) {
-  const auto& w = l.words;
-  const std::string& c = w[0];
-  auto& world = host_.world;
-  auto& in = world.input();
-  int n = 0;
-  float f = 0.0f;
+bool ScriptRunner::execute(const Line& l) { return command(l.words[0])->run(*this, l); }
 
-  if (c == "frames") {
-    to_int(w[1], n);
-    frames(n);
-  } else if (c == "seconds") {
-    to_float(w[1], f);
-    float until = world.time().time + f;
-    int guard = 0;
-    while (frame() && world.time().time + 1e-5f < until && ++guard < 10'000'000 && world.time().speed > 0.0f) {
-    }
-  } else if (c == "press" && w.size() == 1) {
-    pointer_frames(pointer_, pointer_, 1, true);  // where the pointer already is
-  } else if (c == "press" || c == "tap") {
-    auto* o = target(l, join(w, 1, w.size()));
-    if (!o) return false;
-    pointer_ = screen_point_of(world, *o);
-    pointer_frames(pointer_, pointer_, 1, true);
-    if (c == "tap") pointer_frames(pointer_, pointer_, 1, false);
-  } else if (c == "move") {
-    float dx, dy;
-    to_float(w[1], dx), to_float(w[2], dy);
-    n = 1;
-    if (w.size() == 4) to_int(w[3], n);
-    pointer_frames(pointer_, pointer_ + glm::vec2(dx, dy), n, in.button());
-  } else if (c == "release") {
-    pointer_frames(pointer_, pointer_, 1, false);
-  } else if (c == "press2") {
-    auto* o = target(l, join(w, 1, w.size()));
-    if (!o) return false;
-    finger_ = screen_point_of(world, *o);
-    finger_frames(finger_, finger_, 1, true);
-  } else if (c == "move2") {
-    float dx, dy;
-    to_float(w[1], dx), to_float(w[2], dy);
-    n = 1;
-    if (w.size() == 4) to_int(w[3], n);
-    finger_frames(finger_, finger_ + glm::vec2(dx, dy), n, finger_down_);
-  } else if (c == "release2") {
-    finger_frames(finger_, finger_, 1, false);
-  } else if (c == "hold") {
-    to_int(w.back(), n);
-    auto* o = target(l, join(w, 1, w.size() - 1));
-    if (!o) return false;
-    pointer_ = screen_point_of(world, *o);
-    pointer_frames(pointer_, pointer_, n, true);
-    pointer_frames(pointer_, pointer_, 1, false);
-  } else if (c == "swipe") {
-    size_t k = w.size();
-    n = 10;
-    int tmp;
-    float fx, fy;
-    bool with_n = k >= 5 && to_int(w[k - 1], tmp) && to_float(w[k - 2], fx) && to_float(w[k - 3], fy);
-    size_t name_end = with_n ? k - 3 : k - 2;
-    if (with_n) n = std::max(1, tmp);
-    float dx, dy;
-    to_float(w[name_end], dx), to_float(w[name_end + 1], dy);
-    auto* o = target(l, join(w, 1, name_end));
-    if (!o) return false;
-    pointer_ = screen_point_of(world, *o);
-    pointer_frames(pointer_, pointer_, 1, true);
-    pointer_frames(pointer_, pointer_ + glm::vec2(dx, dy), n, true);
-    pointer_frames(pointer_, pointer_, 1, false);
-  } else if (c == "key") {
-    n = 1;
-    bool hold = w.size() == 3 && (w[2] == "down" || w[2] == "up");
-    if (w.size() == 3 && !hold) to_int(w[2], n);
-    if (w[1] == "back" || w[1] == "escape") {
-      in.press_back();
-      frames(n);
-    } else if (hold) {
-      // The key stays as set while later commands run, so other keys can be pressed meanwhile.
-      in.set_key(w[1], w[2] == "down");
-      frames(1);
-    } else {
-      in.set_key(w[1], true);
-      frames(n);
-      in.set_key(w[1], false);
-      frames(1);
-    }
-  } else if (c == "call") {
-    auto* o = target(l, w[1]);
-    if (!o) return false;
-    engine::Value arg = w.size() == 4 ? parse_arg(w[3]) : engine::Value{};
-    bool any = false;
-    for (auto& comp : o->components()) any = any || comp->class_info().op(w[2]);
-    if (!any) return fail_input(l, "\"" + w[1] + "\" has no operation " + w[2]), false;
-    world.send(o, w[2], arg, engine::Receiver::required);
-  } else if (c == "set") {
-    std::string v = join(w, 3, w.size());
-    if (w[2] == "int") to_int(v, n), world.store().set_int(w[1], n);
-    else if (w[2] == "float") to_float(v, f), world.store().set_float(w[1], f);
-    else world.store().set_string(w[1], v);
-  } else if (c == "print" || c == "expect") {
-    return print_or_expect(l, c == "expect");
-  } else if (c == "size") {
-    glm::ivec2 wh;
-    to_size(w[1], wh);
-    if (host_.resize && !host_.resize(wh)) return fail_input(l, "the window could not be made " + w[1]), false;
-    // The world takes the size at once; the window's next poll confirms it.
-    world.set_screen_size(wh);
-  } else if (c == "screenshot") {
-    if (!host_.screenshot(w[1])) return fail_input(l, "could not write the screenshot " + w[1]), false;
+// Runs frames until `f` more game seconds have passed; a stopped game clock ends it at once.
+void ScriptRunner::seconds(float f) {
+  auto& world = host_.world;
+  float until = world.time().time + f;
+  int guard = 0;
+  while (frame() && world.time().time + 1e-5f < until && ++guard < 10'000'000 && world.time().speed > 0.0f) {
   }
+}
+
+// press [NAME], tap NAME, hold NAME N: the pointer goes down on the object (or where it is) for
+// one frame, or N; a tap and a hold let go after.
+bool ScriptRunner::press(const Line& l, bool one_frame, bool tap) {
+  const auto& w = l.words;
+  if (w.size() == 1) {
+    pointer_frames(pointer_, pointer_, 1, true);  // where the pointer already is
+    return true;
+  }
+  int n = 1;
+  if (!one_frame) to_int(w.back(), n);
+  auto* o = target(l, join(w, 1, one_frame ? w.size() : w.size() - 1));
+  if (!o) return false;
+  pointer_ = screen_point_of(host_.world, *o);
+  pointer_frames(pointer_, pointer_, n, true);
+  if (tap || !one_frame) pointer_frames(pointer_, pointer_, 1, false);
+  return true;
+}
+
+bool ScriptRunner::press2(const Line& l) {
+  auto* o = target(l, join(l.words, 1, l.words.size()));
+  if (!o) return false;
+  finger_ = screen_point_of(host_.world, *o);
+  finger_frames(finger_, finger_, 1, true);
+  return true;
+}
+
+bool ScriptRunner::swipe(const Line& l) {
+  size_t name_end = 0;
+  glm::vec2 d{0.0f};
+  int n = 0;
+  swipe_words(l.words, name_end, d, n);
+  auto* o = target(l, join(l.words, 1, name_end));
+  if (!o) return false;
+  pointer_ = screen_point_of(host_.world, *o);
+  pointer_frames(pointer_, pointer_, 1, true);
+  pointer_frames(pointer_, pointer_ + d, n, true);
+  pointer_frames(pointer_, pointer_, 1, false);
+  return true;
+}
+
+void ScriptRunner::key(const std::vector<std::string>& w) {
+  auto& in = host_.world.input();
+  bool hold = false;
+  int n = 0;
+  key_words(w, hold, n);
+  if (w[1] == "back" || w[1] == "escape") {
+    in.press_back();
+    frames(n);
+  } else if (hold) {
+    // The key stays as set while later commands run, so other keys can be pressed meanwhile.
+    in.set_key(w[1], w[2] == "down");
+    frames(1);
+  } else {
+    in.set_key(w[1], true);
+    frames(n);
+    in.set_key(w[1], false);
+    frames(1);
+  }
+}
+
+bool ScriptRunner::call(const Line& l) {
+  const auto& w = l.words;
+  auto* o = target(l, w[1]);
+  if (!o) return false;
+  engine::Value arg = w.size() == 4 ? parse_arg(w[3]) : engine::Value{};
+  bool any = false;
+  for (auto& comp : o->components()) any = any || comp->class_info().op(w[2]);
+  if (!any) return fail_input(l, "\"" + w[1] + "\" has no operation " + w[2]), false;
+  host_.world.send(o, w[2], arg, engine::Receiver::required);
+  return true;
+}
+
+void ScriptRunner::set(const std::vector<std::string>& w) {
+  int i = 0;
+  float f = 0.0f;
+  set_words(w, i, f);
+  auto& store = host_.world.store();
+  if (w[2] == "int") store.set_int(w[1], i);
+  else if (w[2] == "float") store.set_float(w[1], f);
+  else store.set_string(w[1], join(w, 3, w.size()));
+}
+
+bool ScriptRunner::resize(const Line& l) {
+  glm::ivec2 wh{0};
+  to_size(l.words[1], wh);
+  if (host_.resize && !host_.resize(wh)) return fail_input(l, "the window could not be made " + l.words[1]), false;
+  // The world takes the size at once; the window's next poll confirms it.
+  host_.world.set_screen_size(wh);
   return true;
 }
 

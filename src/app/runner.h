@@ -11,6 +11,7 @@
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/world.h"
@@ -41,8 +42,20 @@ class ScriptRunner {
     int number;
     std::vector<std::string> words;
   };
+  struct Command;
+  static const Command* command(std::string_view name);  // null: no such command
   bool check(const Line& l, std::string& why) const;
-  bool execute(const Line& l);
+  bool execute(const Line& l);  // false stops the script
+
+  // The commands that take more than a line of their own.
+  void seconds(float f);
+  bool press(const Line& l, bool one_frame, bool tap);
+  bool press2(const Line& l);
+  bool swipe(const Line& l);
+  void key(const std::vector<std::string>& w);
+  bool call(const Line& l);
+  void set(const std::vector<std::string>& w);
+  bool resize(const Line& l);
   bool frame();  // one frame, unless the program is stopping; false once it is
   void frames(int n);
   void pointer_frames(glm::vec2 from, glm::vec2 to, int n, bool down);

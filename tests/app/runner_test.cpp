@@ -40,7 +40,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ScriptLine{"swipe handle 10 -20 5", true}, ScriptLine{"swipe handle 10 -20", true},
                       ScriptLine{"swipe handle 10 0 -4", false}, ScriptLine{"swipe handle inf 0", false},
                       ScriptLine{"set volume float 0.25", true}, ScriptLine{"set volume float nan", false},
-                      ScriptLine{"set volume float inf", false}),
+                      ScriptLine{"set volume float inf", false}, ScriptLine{"set volume double 1", false},
+                      ScriptLine{"key space down", true}, ScriptLine{"key space sideways", false},
+                      ScriptLine{"move2 1 2 0", false}, ScriptLine{"size 800x1280", true}, ScriptLine{"size 8x8", false},
+                      ScriptLine{"release now", false}, ScriptLine{"jump trigger", false}),
     [](const auto& info) { return "line_" + std::to_string(info.index); });
 
 }  // namespace
