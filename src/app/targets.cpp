@@ -19,7 +19,7 @@ glm::vec2 screen_point_of(engine::World& world, engine::GameObject& obj) {
     return (lo + hi) * 0.5f;
   }
   glm::vec3 p = obj.world_position();
-  if (auto* h = obj.get<engine::HitArea>()) p = glm::vec3(obj.world_matrix() * glm::vec4(h->offset, 0.0f, 1.0f));
+  if (auto* h = obj.get<engine::HitArea>()) p = h->world_center();
   engine::Camera* cam = world.main_camera();
   return cam ? cam->world_to_screen(p) : glm::vec2(world.screen_size()) * 0.5f;
 }

@@ -15,6 +15,7 @@ SALVO_CLASS(HitArea) {
   c.field("size", &HitArea::size);
   c.field("offset", &HitArea::offset);
   c.field("behind", &HitArea::behind);
+  c.field("follows", &HitArea::follows);
 }
 SALVO_CLASS(UiRect) {
   c.field("anchor_min", &UiRect::anchor_min);
@@ -68,8 +69,16 @@ float view_aspect(const World& w) {
   return s.y > 0 ? float(s.x) / float(s.y) : 1.0f;
 }
 
+const GameObject& HitArea::shape_object() const {
+  if (follows.empty()) return object();
+  const GameObject* child = object().find_child(follows);
+  return child ? *child : object();
+}
+
+glm::vec3 HitArea::world_center() const { return glm::vec3(shape_object().world_matrix() * glm::vec4(offset, 0.0f, 1.0f)); }
+
 bool HitArea::contains_world(glm::vec2 wp) const {
-  glm::vec4 local = glm::inverse(object().world_matrix()) * glm::vec4(wp, 0.0f, 1.0f);
+  glm::vec4 local = glm::inverse(shape_object().world_matrix()) * glm::vec4(wp, 0.0f, 1.0f);
   glm::vec2 d = glm::vec2(local) - offset;
   return std::abs(d.x) <= size.x * 0.5f && std::abs(d.y) <= size.y * 0.5f;
 }

@@ -2,6 +2,7 @@
 // The orthographic camera: size is half the visible height in world units; the aspect follows
 // the screen. A behaviour may replace the projection or the world-to-camera matrix each frame.
 #include <optional>
+#include <string>
 
 #include <glm/glm.hpp>
 
@@ -49,7 +50,16 @@ class HitArea : public Component {
   // Lies behind every other hit area: takes the pointer only where none of them does (a frame
   // that is grabbed around the parts it carries).
   bool behind = false;
+  // A direct child whose picture moves on its own (a magazine or box that swings out while its
+  // object stays put): the rectangle rides in that child's frame, and its sprite decides what
+  // lies on top. Empty: the object's own frame.
+  std::string follows;
+
   bool contains_world(glm::vec2 world_point) const;
+  // The rectangle's centre in world units.
+  glm::vec3 world_center() const;
+  // The object whose frame and sprite the rectangle takes: the followed child, else its own.
+  const GameObject& shape_object() const;
 };
 
 // The screen-space interface: a rect anchored in its parent rect (the screen at the root),

@@ -531,7 +531,7 @@ void World::collect_frame_list() const {
     }
     if (sprite)
       for (auto& h : hit_areas_)
-        if (!h.sprite && &h.area->object() == o) h.sprite = sprite;
+        if (!h.sprite && &h.area->shape_object() == o) h.sprite = sprite;
     for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it)
       stack.push_back({*it, v.canvas_order, v.in_canvas});
   }

@@ -10,8 +10,10 @@
 #include "app/targets.h"
 #include "core/save_load_GlobalSettings.h"
 #include "engine/audio.h"
+#include "engine/camera.h"
 #include "engine/log.h"
 #include "engine/registry.h"
+#include "engine/render.h"
 #include "engine/store.h"
 #include "engine/world.h"
 #include "firing/counters.h"
@@ -190,6 +192,67 @@ TEST_P(BeltGunTemplateTest, EverySoundItNamesWasMade) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BeltGuns, BeltGunTemplateTest, ::testing::ValuesIn(kBeltGuns),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- every feed answers where it is drawn ----------------------------------------------------
+
+struct Feed {
+  int weapon;
+  const char* name;
+};
+
+void PrintTo(const Feed& g, std::ostream* os) { *os << g.name; }
+
+const Feed kFeeds[] = {{0, "MG2"}, {1, "MG4"},  {2, "MG5"},  {3, "MG6"},  {4, "MG7"},   {5, "M60"},    {6, "MG1"},
+                       {7, "MG3"}, {8, "MG8"}, {9, "MG9"}, {10, "MG10"}, {11, "MG11"}, {12, "Volcano"}};
+
+class FeedPressTest : public OpenedGunTest<Feed> {
+ protected:
+  // The middle of what shows of the feed's picture, in screen pixels.
+  glm::vec2 picture_point() {
+    auto* picture = w.find("clip")->get_in_children<engine::SpriteRenderer>();
+    if (!picture) return {};
+    glm::vec2 lo, hi;
+    picture->bounds(lo, hi);
+    engine::Camera* cam = w.main_camera();
+    glm::vec2 a = cam->world_to_screen({lo, 0.0f}), b = cam->world_to_screen({hi, 0.0f});
+    glm::vec2 screen(w.screen_size());
+    a = glm::clamp(glm::min(a, b), glm::vec2(0.0f), screen), b = glm::clamp(glm::max(a, b), glm::vec2(0.0f), screen);
+    return (a + b) * 0.5f;
+  }
+  std::string pressed_at_picture() {
+    engine::GameObject* hit = w.hit_test(picture_point());
+    return hit ? hit->name() : "(nothing)";
+  }
+  // A click on the drawn feed, as the mouse gives it.
+  void click_picture() {
+    w.input().set_pointer(picture_point());
+    w.input().set_primary(true);
+    w.run_frames(1);
+    w.input().set_primary(false);
+    w.run_frames(1);
+  }
+  bool seated() const { return clip_script::clip || clip_script_m60::clip || clip_script_vul::clip; }
+};
+
+// Out, on its way in, seated and on its way out again: a click on the picture works the feed.
+TEST_P(FeedPressTest, AClickOnTheDrawnFeedWorksItWhereverItHangsOrMoves) {
+  open_gun();
+  ASSERT_FALSE(seated());
+  EXPECT_EQ(pressed_at_picture(), "clip") << "feed out";
+  click_picture();
+  ASSERT_TRUE(seated()) << "a click on the hanging feed seats it";
+  w.run_frames(4);
+  EXPECT_EQ(pressed_at_picture(), "clip") << "on its way in";
+  w.run_frames(30);
+  EXPECT_EQ(pressed_at_picture(), "clip") << "seated";
+  click_picture();
+  EXPECT_FALSE(seated()) << "a click on the seated feed removes it";
+  w.run_frames(6);
+  EXPECT_EQ(pressed_at_picture(), "clip") << "on its way out";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryGun, FeedPressTest, ::testing::ValuesIn(kFeeds),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

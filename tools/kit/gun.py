@@ -178,8 +178,16 @@ class Gun:
         r = self.roles[role]
         return dict({"class": r["class"]}, **kit_fields, **r["fields"])
 
-    def hit(self, role, part_pos=None):
-        """The role's hit area; "hit rig" takes the rig's rect, offset from the part at `part_pos`."""
+    def hit(self, role, part_pos=None, follows=None):
+        """The role's hit area; "hit rig" takes the rig's rect, offset from the part at `part_pos`.
+        `follows` names the child that draws the part when that child moves on its own (a feed
+        that swings out): the area rides with the picture, measured from its seated pose."""
+        area = self.hit_area(role, part_pos)
+        if follows:
+            area["follows"] = follows
+        return area
+
+    def hit_area(self, role, part_pos):
         r = self.roles[role]
         if r["hit"] is None:
             raise r["line"].error("%s needs a \"hit [width, height] [x, y]\" line" % role)
@@ -369,7 +377,8 @@ class Gun:
             track("magazine", "rotation", [(0.0, 0.0), (0.06, -5.0), (0.3, angle)])])
         states = [{"name": n, "clip": self.clip_path(n)} for n in ("clip_out", "clip_up", "clip_down")]
         return {"name": "clip", "position": vec(p["pos"]),
-                "components": [self.hit("feed", p["pos"]), {"class": "AnimStateMachine", "start_state": "clip_out", "states": states},
+                "components": [self.hit("feed", p["pos"], follows="magazine"),
+                               {"class": "AnimStateMachine", "start_state": "clip_out", "states": states},
                                {"class": "SoundSource"}, self.behaviour("feed")],
                 "children": [{"name": "magazine", "components": [self.sprite(p)]}]}
 
@@ -389,7 +398,8 @@ class Gun:
             track(box, "rotation", [(0.0, 0.0), (0.24, round(angle * 1.1, 2)), (0.32, angle)])])
         states = [{"name": n, "clip": self.clip_path(n)} for n in ("clip_out", "clip_up", "clip_down")]
         feed = {"name": "clip", "position": vec(p["pos"]),
-                "components": [self.hit("feed", p["pos"]), {"class": "AnimStateMachine", "start_state": "clip_out", "states": states},
+                "components": [self.hit("feed", p["pos"], follows=box),
+                               {"class": "AnimStateMachine", "start_state": "clip_out", "states": states},
                                {"class": "SoundSource"}, self.behaviour("feed")],
                 "children": [{"name": box, "components": [self.sprite(p)], "children": self.box_rounds}]}
         return {"name": "clipGO", "children": [feed]}

@@ -40,8 +40,8 @@ class _Layout(gun.Gun):
                 "children": [{"name": "blade", "components": [self.sprite(p)]}]}
 
     def feed_part(self, part):
-        """The feed's hit area stays where the seated box is; the box itself ("clip_full") is
-        drawn out at first and moves between the two poses."""
+        """The box itself ("clip_full") is drawn out at first and moves between the two poses; the
+        feed's hit area rides with it."""
         p = self.part(self.roles["feed"]["line"], part)
         out, angle = vec(p["out_offset"]), p["out_angle"]
         self.clips["clip_up"] = clip("clip_up", 0.2, [
@@ -54,7 +54,7 @@ class _Layout(gun.Gun):
                "components": [self.sprite(p),
                               {"class": "AnimationPlayer", "clips": [self.clip_path("clip_up"), self.clip_path("clip_down")]},
                               {"class": "SoundSource"}]}
-        return {"name": "clip", "position": vec(p["pos"]), "components": [self.hit("feed"), self.behaviour("feed")],
+        return {"name": "clip", "position": vec(p["pos"]), "components": [self.hit("feed", follows="clip_full"), self.behaviour("feed")],
                 "children": [box]}
 
     def counter(self):
