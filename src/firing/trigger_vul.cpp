@@ -1,5 +1,6 @@
 #include "firing/trigger_vul.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/gtc/quaternion.hpp>
@@ -90,6 +91,13 @@ void vulcan_cyl::on_first_frame() {
   rotateFloat = 0.3f;
   pozicija = 1;
   test1 = 1;
+  turned = world_angle_about_x(object());
+}
+
+float vulcan_cyl::share_of_turn(float rotateFloat, float seconds) {
+  constexpr float kTunedFrame = 1.0f / 60.0f;
+  float keep = std::clamp(1.0f - rotateFloat, 0.0f, 1.0f);
+  return 1.0f - std::pow(keep, seconds / kTunedFrame);
 }
 
 void vulcan_cyl::on_frame() {
@@ -98,9 +106,15 @@ void vulcan_cyl::on_frame() {
     test1 = pozicija;
     if (auto* click = part_of<engine::SoundSource>(find("Cylindar"))) click->play();
   }
-  circle = float(pozicija) * step_degrees;
-  turn_about_world_x(object(), circle, rotateFloat);
+  turned += (double(pozicija) * step_degrees - turned) * share_of_turn(rotateFloat, time().delta);
+  set_world_angle_about_x(object(), float(std::fmod(turned, 360.0)));
   angle = world_angle_about_x(object());
+}
+
+void set_world_angle_about_x(engine::GameObject& obj, float degrees) {
+  glm::quat world = glm::angleAxis(glm::radians(degrees), glm::vec3(1.0f, 0.0f, 0.0f));
+  glm::quat parent = obj.parent() ? obj.parent()->world_rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  obj.rotation = glm::normalize(glm::inverse(parent) * world);
 }
 
 void turn_about_world_x(engine::GameObject& obj, float degrees, float factor) {

@@ -44,13 +44,23 @@ class vulcan_cyl : public engine::Behaviour, public shared::vulcan_cyl {
   void on_first_frame() override;
   void on_frame() override;
 
+  // The share of the remaining turn done in a frame of `seconds`: `rotateFloat` is the share of a
+  // 1/60 s frame, compounded over longer frames and split over shorter ones, so the cluster
+  // eases alike at any frame rate.
+  static float share_of_turn(float rotateFloat, float seconds);
+
  private:
-  float circle = 0.0f;  // target angle in degrees
-  int test1 = 1;        // last position for which the click sounded
+  // The turn as drawn, counted on past full turns. Positions only ever increase, so blending
+  // this number (rather than the rotation, whose shortest way round turns backwards once the
+  // target is more than half a turn ahead) always turns the barrels one way.
+  double turned = 0.0;  // kept in double: hours of fire run it into the millions
+  int test1 = 1;  // last position for which the click sounded
 };
 
 // Blends an object's world rotation toward `degrees` about the world x axis by `factor` of the
 // remaining turn.
 void turn_about_world_x(engine::GameObject& obj, float degrees, float factor);
+// Sets an object's world rotation to `degrees` about the world x axis.
+void set_world_angle_about_x(engine::GameObject& obj, float degrees);
 // The angle of an object's world rotation about the world x axis, 0 to 360 degrees.
 float world_angle_about_x(const engine::GameObject& obj);

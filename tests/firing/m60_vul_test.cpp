@@ -196,6 +196,35 @@ TEST_F(VolcanoTest, TheClusterEasesIntoEachPositionAFractionOfTheRemainingTurnPe
   EXPECT_NEAR(vulcan_cyl::angle, 51.42f + (1 - 0.7f * 0.7f) * 51.42f, 0.01f);
 }
 
+// Spinning and firing at the gun's full rate puts the target more than half a turn ahead in a
+// long frame; the barrels must still turn only forwards, and settle on their last position.
+class VolcanoFrameRate : public VolcanoTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(VolcanoFrameRate, SpinningAndFiringTheBarrelsTurnOneWay) {
+  w.time().fixed_dt = GetParam();
+  trig->fireRate = 0.05f;
+  tap("clip");
+  tap("lock");
+  seconds(0.5f);
+  w.input().set_pointer(screen_of(w.find("trigger")));
+  w.input().set_primary(true);
+  float last = vulcan_cyl::angle;
+  for (int i = 0, n = int(std::lround(1.0f / GetParam())); i < n; ++i) {
+    frames(1);
+    float step = std::remainder(vulcan_cyl::angle - last, 360.0f);
+    EXPECT_GE(step, -0.01f) << "frame " << i << " turned back";
+    last = vulcan_cyl::angle;
+  }
+  release();
+  tap("lock");
+  seconds(5.0f);
+  EXPECT_GT(trigger_script_vul::P, 10);
+  EXPECT_NEAR(std::remainder(vulcan_cyl::angle - vulcan_cyl::pozicija * 51.42f, 360.0f), 0.0f, 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hz, VolcanoFrameRate, ::testing::Values(1 / 30.0f, 1 / 60.0f, 1 / 144.0f),
+                         [](const auto& info) { return std::to_string(int(std::lround(1 / info.param))); });
+
 TEST_F(VolcanoTest, AFingerOnTheDrumOrTheSwitchHoldsFire) {
   tap("clip");
   switch_on_still();
