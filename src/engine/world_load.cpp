@@ -110,26 +110,29 @@ void World::TreeBuilder::load_components(GameObject& o, const nlohmann::json& li
     }
     o.attach_component(info->make(), info);
     Component& c = *o.components().back();
+    // "from" names what the component was made from (a gun description's line): errors say so.
+    std::string from;
+    if (auto f = cj.find("from"); f != cj.end() && f->is_string()) from = " (made from " + f->get<std::string>() + ")";
     for (auto& [key, value] : cj.items()) {
-      if (key == "class") continue;
+      if (key == "class" || key == "from") continue;
       const FieldInfo* f = info->field(key);
       if (!f) {
-        load_error(ctx, "object \"" + o.name() + "\": class " + cls + " has no field \"" + key + "\"");
+        load_error(ctx, "object \"" + o.name() + "\": class " + cls + " has no field \"" + key + "\"" + from);
         continue;
       }
       std::string err;
       size_t fixups_before = ctx.fixups.size();
       if (!f->load(c, JsonField::of(value), ctx, err)) {
-        load_error(ctx, "object \"" + o.name() + "\", field " + cls + "." + key + " (" + f->type + "): " + err);
+        load_error(ctx, "object \"" + o.name() + "\", field " + cls + "." + key + " (" + f->type + "): " + err + from);
         continue;
       }
       // Name the field in the errors of references resolved later.
       for (size_t i = fixups_before; i < ctx.fixups.size(); ++i) {
         auto inner = std::move(ctx.fixups[i]);
         std::string where = "object \"" + o.name() + "\", field " + cls + "." + key + ": ";
-        ctx.fixups[i] = [inner, where](std::string& e) {
+        ctx.fixups[i] = [inner, where, from](std::string& e) {
           if (inner(e)) return true;
-          e = where + e;
+          e = where + e + from;
           return false;
         };
       }

@@ -183,6 +183,9 @@ TEST_F(CoreTemplates, BadFilesGiveClearErrors) {
       {"bad/bad_active", {"bad_active.json", "\"trigger\"", "active"}, true},
       {"bad/unknown_key", {"unknown_key.json", "\"trigger\"", "childs"}, true},
       {"bad/self_include", {"self_include.json", "bad/self_include", "includes itself"}, true},
+      // A component made by the gun kit names the description line it came from.
+      {"bad/made_from", {"core_fields.count (int): expected an integer (made from MG4.gun:7)",
+                         "core_fields.target: no object at path \"hammer\" (made from MG4.gun:7)"}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);

@@ -11,9 +11,11 @@ SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 KIT = os.path.join(SOURCE, "tools", "kit")
 sys.path.insert(0, KIT)
 
+import checks  # noqa: E402
 import description  # noqa: E402
 import gun  # noqa: E402
 import panel  # noqa: E402
+import salvo_kit  # noqa: E402
 from description import KitError  # noqa: E402
 
 RIG = os.path.join(SOURCE, "data", "sprites", "guns", "MG4", "rig.json")
@@ -50,8 +52,7 @@ def rig():
 
 
 def effects():
-    with open(os.path.join(EFFECTS, "magazine.json"), encoding="utf-8") as fh:
-        return {"magazine": json.load(fh)}
+    return {"magazine": salvo_kit.load_effects(EFFECTS)["magazine"]}
 
 
 def build(text, the_rig=None):
@@ -164,7 +165,7 @@ class KitBuilds(unittest.TestCase):
         semi = r["parts"]["selector"]["positions"]["semi"]["angle"]
         self.assertEqual(g.clips["lever_auto_semi"]["tracks"][0]["keys"][-1]["v"], semi)
         self.assertEqual(child(t, "Drska_Levo")["rotation"], r["parts"]["stock"]["fold_angle"])
-        self.assertIn({"class": "gunstock", "cock": "lever"}, child(t, "Drska_Levo")["components"])
+        self.assertIn({"class": "gunstock", "cock": "lever", "from": "test.gun:15"}, child(t, "Drska_Levo")["components"])
 
 
 # A belt-fed gun on MG11's rig (two barrels, a tap handle); MG3's rig has no selector.
@@ -194,8 +195,7 @@ def belt_rig(name):
 
 
 def build_belt(text, name="MG11", the_rig=None):
-    with open(os.path.join(EFFECTS, "belt.json"), encoding="utf-8") as fh:
-        fx = {"belt": json.load(fh)}
+    fx = {"belt": salvo_kit.load_effects(EFFECTS)["belt"]}
     g = gun.Gun(description.read(text, "test.gun"), the_rig or belt_rig(name), fx, BELT_FIELDS)
     return g, g.template()
 
@@ -270,6 +270,125 @@ class KitBeltGuns(unittest.TestCase):
         _, t = build_belt(text.replace("selector swipeHoriz\n", "selector swipeHoriz\n  lockFree true\n"), "MG3")
         lock = child(t, "lock")
         self.assertEqual([c["class"] for c in lock["components"]], ["SoundSource", "swipeHoriz"])
+
+
+# The game's own field list, as salvo_fields prints it, for the classes the cases use.
+TYPED = checks.Fields({
+    "classes": {
+        "mguntrigger": {"fireRate": "float", "GunShot": "sound", "MG4": "bool", "MG7": "bool", "MG10": "bool", "m60": "bool"},
+        "gatlingtrigger": {"fireRate": "float", "GunShot": "sound", "MG8": "bool", "shortRed": "bool"},
+        "gizmo": {"Bull_Fall": "sound", "XlockMin": "float", "XlockMax": "float", "metakCev": "object"},
+        "reload_script": {}, "clip_script": {"clip_in": "sound", "gatling": "bool"},
+        "swipeHoriz": {"on": "sound", "off": "sound", "lockFree": "bool"}, "bulletsNo": {"brojMetkova": "int"},
+        "AnimationPlayer": {"clips": "list of clip"}},
+    "belts": {"gatlingtrigger": 50}})
+DATA = checks.Resources(os.path.join(SOURCE, "data"))
+
+
+class KitChecksWhatTheGameChecks(unittest.TestCase):
+    """A description the game would refuse at load or at run time stops the build at its line."""
+
+    MAGAZINE = [
+        # (what, line to change, its replacement, line named, words of the message)
+        ("a word for a number", "  fireRate 0.1", "  fireRate fast", 4, "mguntrigger.fireRate (float) takes a number, not \"fast\""),
+        ("a fraction for a count", "  brojMetkova 50", "  brojMetkova 50.5", 14, "bulletsNo.brojMetkova (int) takes a whole number"),
+        ("a sound with no recipe", "  fireRate 0.1", "  fireRate 0.1\n  GunShot shot_nothing", 5,
+         "names the sound \"shot_nothing\", which has no recipe data/sounds/shot_nothing.json"),
+        ("a recoil the trigger lacks", "scale 1.0", "scale 1.0\nrecoil MG8", 3, "mguntrigger has no recoil \"MG8\" (its recoils: MG10, MG4, MG7, m60)"),
+        ("a recoil set as a field", "  fireRate 0.1", "  fireRate 0.1\n  MG4 true", 5, "write \"recoil MG4\""),
+    ]
+    BELT = [
+        ("a belt the trigger does not draw", "belt 50", "belt 30", 12, "belt of 30 rounds: gatlingtrigger draws 50"),
+        ("no belt", "belt 50\n", "", 2, "gatlingtrigger draws a belt of 50 rounds"),
+        ("a sound with no recipe", "selector swipeHoriz\n", "selector swipeHoriz\n  on leverr\n", 10, "swipeHoriz.on (sound) names the sound \"leverr\""),
+    ]
+
+    def check(self, cases, base, make):
+        for what, old, new, line, words in cases:
+            with self.subTest(what):
+                self.assertIn(old, base)
+                with self.assertRaises(KitError) as e:
+                    make(base.replace(old, new, 1))
+                self.assertIn("test.gun:%d: " % line, str(e.exception))
+                self.assertIn(words, str(e.exception))
+
+    def test_errors_name_the_line(self):
+        self.check(self.MAGAZINE, BASE, lambda text: gun.Gun(description.read(text, "test.gun"), rig(), effects(), TYPED, DATA))
+        belt = BELT_BASE.replace("trigger gatlingtrigger\n", "trigger gatlingtrigger\n  GunShot shot_mg11\n")
+        self.check(self.BELT, belt, lambda text: gun.Gun(description.read(text, "test.gun"), belt_rig("MG11"),
+                                                          {"belt": salvo_kit.load_effects(EFFECTS)["belt"]}, TYPED, DATA))
+
+    def test_the_recoil_line_sets_the_triggers_switch(self):
+        g = gun.Gun(description.read(BASE.replace("scale 1.0", "scale 1.0\nrecoil MG7"), "test.gun"), rig(), effects(), TYPED, DATA)
+        trigger = child(g.template(), "trigger")["components"][-1]
+        self.assertIs(trigger["MG7"], True)
+        self.assertEqual(trigger["from"], "test.gun:4")  # the game's errors about it name this line
+
+
+class KitLike(unittest.TestCase):
+    """"like GUN": a description that lists only what differs from another."""
+
+    def read(self, files, name):
+        with tempfile.TemporaryDirectory() as tmp:
+            for n, text in files.items():
+                with open(os.path.join(tmp, n + ".gun"), "w", encoding="utf-8") as fh:
+                    fh.write(text)
+            return salvo_kit.read_description(os.path.join(tmp, name + ".gun"))
+
+    def test_what_it_lists_replaces_or_adds_to_the_base(self):
+        own = "like MG4\ngun MG44\ntrigger\n  fireRate 0.07\n  GunShot shot_mg8\ncounter bulletsNo\n  brojMetkova 100\n"
+        statements = self.read({"MG4": BASE, "MG44": own}, "MG44")
+        g = gun.Gun(statements, dict(rig(), gun="MG44"), effects(), FIELDS)
+        t = g.template()
+        self.assertEqual(g.name, "MG44")
+        trigger = child(t, "trigger")["components"][-1]
+        self.assertEqual((trigger["class"], trigger["fireRate"], trigger["GunShot"]), ("mguntrigger", 0.07, "shot_mg8"))
+        self.assertEqual(trigger["from"], "MG44.gun:3")
+        self.assertEqual(child(t, "gui_bullets")["components"][0]["brojMetkova"], 100)
+        self.assertEqual(child(t, "clip")["components"][-1]["from"], "MG4.gun:8")  # the rest is the base's
+
+    def test_another_class_replaces_the_base_statement(self):
+        own = "like MG4\ngun MG44\nselector kalasLock\n  hit [2.0, 2.0] [0.0, 0.0]\n"
+        statements = self.read({"MG4": BASE, "MG44": own}, "MG44")
+        selector = next(s for s in statements if s.word == "selector")
+        self.assertEqual((selector.words, [c.rest for c in selector.children]), (["selector", "kalasLock"], ["[2.0, 2.0] [0.0, 0.0]"]))
+
+    def test_bad_likes_are_named(self):
+        cases = [
+            ("no such gun", {"A": "like Nope\ngun A\n"}, "A.gun:1: ", "no gun Nope to be made like"),
+            ("a circle", {"A": "like B\ngun A\n", "B": "like A\ngun B\n"}, "B.gun:1: ", "made like itself"),
+            ("no name of its own", {"MG4": BASE, "A": "like MG4\nscale 2\n"}, "A.gun:1: ", "needs its own \"gun NAME\""),
+        ]
+        for what, files, where, words in cases:
+            with self.subTest(what):
+                with self.assertRaises(KitError) as e:
+                    self.read(files, "A")
+                self.assertIn(where, str(e.exception))
+                self.assertIn(words, str(e.exception))
+
+
+class KitEffects(unittest.TestCase):
+    def test_each_effect_is_defined_once_and_a_set_may_change_its_copy(self):
+        sets = salvo_kit.load_effects(EFFECTS)
+        flash = {name: next(o for o in s if o["name"] == "eff_pucaj")["components"][0] for name, s in sets.items()}
+        self.assertEqual(flash["belt"], flash["magazine"])
+        self.assertEqual((flash["magazine"]["start_size"], flash["rotary"]["start_size"]), (1.8, 2.0))
+
+    def test_bad_entries_are_named(self):
+        cases = [
+            ('[{"name": "Flash", "effect": "flashh", "at": "muzzle"}]', "guns.json: Flash: no effect \"flashh\""),
+            ('[{"name": "Flash", "effect": "flash", "at": "muzzle", "with": {"colour": 1}}]', "effect flash has no setting \"colour\""),
+            ('[{"name": "Flash", "at": "muzzle"}]', "an entry needs \"name\", \"effect\" and \"at\""),
+        ]
+        for text, words in cases:
+            with self.subTest(words), tempfile.TemporaryDirectory() as tmp:
+                with open(os.path.join(tmp, "library.json"), "w", encoding="utf-8") as fh:
+                    fh.write('{"flash": [{"class": "ParticleEmitter", "burst": 2}]}')
+                with open(os.path.join(tmp, "guns.json"), "w", encoding="utf-8") as fh:
+                    fh.write(text)
+                with self.assertRaises(KitError) as e:
+                    salvo_kit.load_effects(tmp)
+                self.assertIn(words, str(e.exception))
 
 
 class SettingsPanel(unittest.TestCase):

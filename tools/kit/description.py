@@ -84,3 +84,54 @@ def read(text, where):
         for c in s.children:
             c.gun = gun
     return statements
+
+
+# Statements a description has at most once; the rest (belts) may repeat and are matched in order.
+REPEATING = {"belt"}
+
+
+def like(base, own):
+    """A description that starts "like GUN" over GUN's statements: each of its own statements
+    changes the base's statement of the same word, or is added. A statement that names another
+    behaviour class replaces the base's whole; otherwise the words it gives replace the base's, and
+    its indented lines replace the base's lines of the same word, the others are added."""
+    merged = [copy_line(s) for s in base]
+    gun = next((s.words[1] for s in own if s.word == "gun" and len(s.words) == 2), None)
+    if gun is None:
+        raise KitError("%s:%d: a description made like another needs its own \"gun NAME\" line" % (own[0].where, own[0].number))
+    taken = {}
+    for s in own[1:]:
+        n = taken.get(s.word, 0)
+        taken[s.word] = n + 1
+        same = [m for m in merged if m.word == s.word]
+        if s.word in REPEATING:
+            same = same[n:n + 1]
+        if not same:
+            merged.append(s)
+            continue
+        m = same[0]
+        if len(s.words) > 1 and len(m.words) > 1 and s.words[1] != m.words[1] and s.word not in ("gun", "scale", "belt"):
+            merged[merged.index(m)] = s  # another class: nothing of the old one applies
+            continue
+        # Errors about the statement point at the line that restates it.
+        m.where, m.number = s.where, s.number
+        if len(s.words) > 1:
+            m.words, m.rest = s.words, s.rest
+        for c in s.children:
+            old = [i for i, x in enumerate(m.children) if x.word == c.word]
+            if old:
+                m.children[old[0]] = c
+            else:
+                m.children.append(c)
+    for s in merged:
+        s.gun = gun
+        for c in s.children:
+            c.gun = gun
+    return merged
+
+
+def copy_line(s):
+    c = Line(s.where, s.number, list(s.words), s.rest)
+    c.children = list(s.children)
+    c.gun = s.gun
+    return c

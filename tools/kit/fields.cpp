@@ -1,17 +1,22 @@
-// Prints each behaviour class's designer-set fields as JSON ({"class": ["field", ...]}), so the gun
-// kit can reject a misspelt class or field at its description line, before the game loads it.
+// Prints what the gun kit checks a description against, as JSON:
+//   {"classes": {"class": {"field": "type", ...}, ...}, "belts": {"class": rounds, ...}}
+// so the kit can reject a misspelt class or field, or a value of the wrong type, at its
+// description line, before the game loads it. "belts" names the triggers that draw a belt of a
+// fixed number of rounds.
 #include <iostream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/registry.h"
+#include "firing/gatlingtrigger.h"
 
 int main() {
-  nlohmann::json out = nlohmann::json::object();
+  nlohmann::json classes = nlohmann::json::object();
   for (const engine::ClassInfo* c : engine::Registry::instance().all()) {
-    auto& names = out[c->name] = nlohmann::json::array();
-    for (const auto& f : c->fields) names.push_back(f.name);
+    auto& fields = classes[c->name] = nlohmann::json::object();
+    for (const auto& f : c->fields) fields[f.name] = f.type;
   }
+  nlohmann::json out = {{"classes", classes}, {"belts", {{"gatlingtrigger", gatlingtrigger::kBeltRounds}}}};
   std::cout << out.dump(1) << "\n";
   return 0;
 }

@@ -14,6 +14,7 @@ ride in it, the rest hang from the gun. Two handles: the dragged `gizmo` and the
 
 import math
 
+from checks import Fields, value_fault
 from description import KitError
 
 PPU = 100.0
@@ -37,15 +38,17 @@ class Gun:
     """One description being built; `fields` is the registry's class → field names, or None."""
 
     ROLES = ("trigger", "handle", "feed", "selector", "counter")
-    WORDS = {"gun", "scale", "effects", "stock", "front_handle", "belt"} | set(ROLES)
+    WORDS = {"gun", "scale", "effects", "stock", "front_handle", "belt", "recoil"} | set(ROLES)
     FIXED_PARTS = ("mount", "feed_cover")  # drawn where the rig puts them, no motion
     # The rig's hit rect each role's "hit rig" takes.
     HIT_RECTS = {"trigger": "trigger", "handle": "handle", "selector": "selector"}
 
-    def __init__(self, statements, rig, effects, fields):
+    def __init__(self, statements, rig, effects, fields, resources=None):
         self.rig = rig
         self.effects_lib = effects
-        self.fields = fields
+        self.fields = fields if fields is None or isinstance(fields, Fields) else Fields(fields)
+        self.resources = resources
+        self.recoil = None
         self.name = None
         self.scale = 1.0
         self.roles = {}
@@ -62,6 +65,8 @@ class Gun:
         for role in self.ROLES:
             if role not in self.roles:
                 raise KitError("%s: %s: no \"%s\" line" % (first.where, self.name, role))
+        self.check_recoil()
+        self.check_belt()
 
     # -- reading the description ------------------------------------------------------------
     def take(self, s):
@@ -85,6 +90,10 @@ class Gun:
             self.extras[s.word] = s
         elif s.word == "belt":
             self.belts.append(self.read_belt(s))
+        elif s.word == "recoil":
+            if len(s.words) != 2:
+                raise s.error("write \"recoil NAME\": the gun whose recoil and report this one takes")
+            self.recoil = s
         else:
             if len(s.words) != 2:
                 raise s.error("write \"%s CLASS\" with the behaviour class that works it" % s.word)
@@ -108,9 +117,11 @@ class Gun:
                     raise c.error("write \"hit [width, height] [x, y]\": the hit area's size and offset")
                 role["hit"] = {"size": v[0], "offset": v[1]}
                 continue
-            self.check_field(c, role["class"], c.word)
             if len(c.words) < 2:
                 raise c.error("field %s needs a value" % c.word)
+            self.check_field(c, role["class"], c.word)
+            if c.word in self.recoils(role["class"]):
+                raise c.error("write \"recoil %s\" for the recoil, not a field of the trigger" % c.word)
             role["fields"][c.word] = c.value()
         return role
 
@@ -151,8 +162,51 @@ class Gun:
             raise s.error("unknown behaviour class \"%s\"" % cls)
 
     def check_field(self, c, cls, name):
-        if self.fields is not None and name not in self.fields.get(cls, ()):
+        """The field exists on the class and its value (the rest of line `c`) is one the game takes."""
+        if self.fields is None:
+            return
+        if not self.fields.has(cls, name):
             raise c.error("%s has no field \"%s\"" % (cls, name))
+        fault = value_fault(self.fields.type_of(cls, name), c.value(), self.resources, self.own_clips())
+        if fault:
+            raise c.error("%s.%s (%s) %s" % (cls, name, self.fields.type_of(cls, name), fault))
+
+    def own_clips(self):
+        return {self.clip_path(n) for n in self.clips}
+
+    def recoils(self, cls):
+        """The trigger class's recoil switches: its true-or-false fields with a clip recoil/<name>recoil."""
+        if self.fields is None or self.resources is None:
+            return set()
+        return {f for f, t in self.fields.get(cls, {}).items()
+                if t == "bool" and "recoil/%srecoil" % f.lower() in self.resources.clips}
+
+    def check_recoil(self):
+        """"recoil NAME" sets the trigger's switch NAME, which picks its recoil clip and report."""
+        if self.recoil is None:
+            return
+        name, trigger = self.recoil.words[1], self.roles["trigger"]
+        cls = trigger["class"]
+        if self.fields is not None:
+            known = self.recoils(cls)
+            ok = name in known if self.resources else self.fields.has(cls, name) and self.fields.type_of(cls, name) in ("bool", None)
+            if not ok:
+                raise self.recoil.error("%s has no recoil \"%s\" (its recoils: %s)" % (cls, name, ", ".join(sorted(known)) or "none"))
+        trigger["fields"][name] = True
+
+    def check_belt(self):
+        """A trigger that draws a belt of a fixed length needs that belt, round for round."""
+        trigger = self.roles["trigger"]
+        rounds = self.fields.belts.get(trigger["class"]) if self.fields is not None else None
+        if rounds is None:
+            return
+        belts = [b for b in self.belts if b["name"] == "MetakR"]
+        if not belts:
+            raise trigger["line"].error("%s draws a belt of %d rounds: the gun needs a \"belt %d\" line" % (trigger["class"], rounds, rounds))
+        for b in belts:
+            if b["count"] != rounds:
+                raise b["line"].error("belt of %d rounds: %s draws %d, round for round (write \"belt %d\")"
+                                      % (b["count"], trigger["class"], rounds, rounds))
 
     def part(self, s, name):
         p = self.rig.get("parts", {}).get(name)
@@ -175,8 +229,10 @@ class Gun:
         return "guns/%s/%s" % (self.name, clip)
 
     def behaviour(self, role, **kit_fields):
+        """The role's behaviour with its fields; "from" names the description line, for the game's
+        errors about it."""
         r = self.roles[role]
-        return dict({"class": r["class"]}, **kit_fields, **r["fields"])
+        return dict({"class": r["class"]}, **kit_fields, **r["fields"], **{"from": "%s:%d" % (r["line"].where, r["line"].number)})
 
     def hit(self, role, part_pos=None, follows=None):
         """The role's hit area; "hit rig" takes the rig's rect, offset from the part at `part_pos`.
@@ -250,6 +306,7 @@ class Gun:
                 continue
             self.check_field(c, "gunstock", c.word)
             fields[c.word] = c.value()
+        fields["from"] = "%s:%d" % (s.where, s.number)
         if not hit or len(hit[0]) != 2:
             raise s.error("stock needs a \"hit [width, height] [x, y]\" line")
         # Drawn open, it starts folded; the clip swings it open with a small overshoot.

@@ -2,12 +2,14 @@
 """The gun kit: writes each gun's template and pose clips, and the settings panel, into the assets.
 
     salvo_kit.py all --data DATA --out ASSETS [--fields FIELDS.json]
-    salvo_kit.py gun DESC.gun --rig RIG.json --effects DIR --out ASSETS [--fields FIELDS.json]
+    salvo_kit.py gun DESC.gun --rig RIG.json --effects DIR --out ASSETS [--fields FIELDS.json] [--data DATA]
     salvo_kit.py panel ROWS.txt --skeleton SKELETON.json --out PANEL.json
 
 `all` builds every DATA/kit/guns/<GUN>.gun from DATA/sprites/guns/<GUN>/rig.json and the panel.
-FIELDS lists each behaviour class's designer-set fields (what salvo_fields prints); with it an
-unknown class or field is an error at its description line instead of a load error in the game.
+FIELDS lists each behaviour class's designer-set fields and their types (what salvo_fields
+prints); with it an unknown class or field, or a value of the wrong type, is an error at its
+description line instead of a load error in the game. With DATA, so is a sound with no recipe or
+a clip or sprite that is not there.
 Any error names the file, the line and the gun, and the exit status is 1.
 """
 
@@ -21,7 +23,9 @@ import sys
 sys.dont_write_bytecode = True  # keep the source tree free of caches
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import checks  # noqa: E402
 import description  # noqa: E402
+import gun  # noqa: E402
 import layouts  # noqa: E402
 import panel  # noqa: E402
 from description import KitError  # noqa: E402
@@ -58,15 +62,62 @@ def load_json(path, what):
 
 
 def load_effects(folder):
-    return {os.path.splitext(os.path.basename(p))[0]: load_json(p, "effects list")
-            for p in sorted(glob.glob(os.path.join(folder, "*.json")))}
+    """The effect sets ("effects belt") from FOLDER/SET.json, each entry placing one effect of
+    FOLDER/library.json by name, with "with" changing some of its settings."""
+    library_path = os.path.join(folder, "library.json")
+    library = load_json(library_path, "effects library")
+    sets = {}
+    for p in sorted(glob.glob(os.path.join(folder, "*.json"))):
+        if p == library_path:
+            continue
+        where = os.path.basename(p)
+        entries = load_json(p, "effects list")
+        if not isinstance(entries, list):
+            raise KitError("%s: an effects list is a JSON list" % where)
+        sets[os.path.splitext(where)[0]] = [place_effect(e, library, where) for e in entries]
+    return sets
 
 
-def build_gun(desc_path, rig_path, effects, out, fields):
-    with open(desc_path, encoding="utf-8") as fh:
-        statements = description.read(fh.read(), os.path.basename(desc_path))
+def place_effect(entry, library, where):
+    name = entry.get("name", "?") if isinstance(entry, dict) else "?"
+    if not isinstance(entry, dict) or not all(k in entry for k in ("name", "effect", "at")):
+        raise KitError("%s: %s: an entry needs \"name\", \"effect\" and \"at\"" % (where, name))
+    components = library.get(entry["effect"])
+    if components is None:
+        raise KitError("%s: %s: no effect \"%s\" in library.json (there: %s)" % (where, name, entry["effect"], ", ".join(sorted(library))))
+    components = gun.json_copy(components)
+    for key, value in entry.get("with", {}).items():
+        if key not in components[0]:
+            raise KitError("%s: %s: effect %s has no setting \"%s\" to change" % (where, name, entry["effect"], key))
+        components[0][key] = value
+    placed = {k: v for k, v in entry.items() if k not in ("effect", "with")}
+    placed.setdefault("offset", [0.0, 0.0])
+    placed["components"] = components
+    return placed
+
+
+def read_description(path, seen=()):
+    """A description's statements; one that starts "like GUN" is taken over GUN.gun beside it."""
+    where = os.path.basename(path)
+    with open(path, encoding="utf-8") as fh:
+        statements = description.read(fh.read(), where)
+    if not statements or statements[0].word != "like":
+        return statements
+    first = statements[0]
+    if len(first.words) != 2:
+        raise first.error("write \"like GUN\": the gun this one is made like")
+    base_path = os.path.join(os.path.dirname(path), first.words[1] + ".gun")
+    if base_path in seen or os.path.abspath(base_path) == os.path.abspath(path):
+        raise first.error("%s is made like itself through %s" % (where, " and ".join(os.path.basename(p) for p in seen) or where))
+    if not os.path.exists(base_path):
+        raise first.error("no gun %s to be made like: %s is not there" % (first.words[1], base_path))
+    return description.like(read_description(base_path, seen + (path,)), statements)
+
+
+def build_gun(desc_path, rig_path, effects, out, fields, resources=None):
+    statements = read_description(desc_path)
     rig = load_json(rig_path, "rig")
-    g = layouts.gun_class(statements)(statements, rig, effects, fields)
+    g = layouts.gun_class(statements)(statements, rig, effects, fields, resources)
     if rig.get("gun") != g.name:
         raise KitError("%s: %s: the rig %s is for gun \"%s\"" % (os.path.basename(desc_path), g.name, rig_path, rig.get("gun")))
     template = g.template()
@@ -95,26 +146,29 @@ def main(argv):
     g.add_argument("--effects", required=True)
     g.add_argument("--out", required=True)
     g.add_argument("--fields")
+    g.add_argument("--data", help="the data folder: sound, clip and sprite names are checked against it")
     p = sub.add_parser("panel")
     p.add_argument("rows")
     p.add_argument("--skeleton", required=True)
     p.add_argument("--out", required=True)
     args = ap.parse_args(argv)
     try:
-        fields = load_json(args.fields, "field list") if getattr(args, "fields", None) else None
+        fields = checks.Fields(load_json(args.fields, "field list")) if getattr(args, "fields", None) else None
         if args.cmd == "gun":
-            build_gun(args.description, args.rig, load_effects(args.effects), args.out, fields)
+            resources = checks.Resources(args.data) if args.data else None
+            build_gun(args.description, args.rig, load_effects(args.effects), args.out, fields, resources)
         elif args.cmd == "panel":
             build_panel(args.rows, args.skeleton, args.out)
         else:
             kit = os.path.join(args.data, "kit")
             effects = load_effects(os.path.join(kit, "effects"))
+            resources = checks.Resources(args.data)
             descs = sorted(glob.glob(os.path.join(kit, "guns", "*.gun")))
             if not descs:
                 raise KitError("%s: no gun descriptions" % os.path.join(kit, "guns"))
             for d in descs:
                 name = os.path.splitext(os.path.basename(d))[0]
-                build_gun(d, os.path.join(args.data, "sprites", "guns", name, "rig.json"), effects, args.out, fields)
+                build_gun(d, os.path.join(args.data, "sprites", "guns", name, "rig.json"), effects, args.out, fields, resources)
             build_panel(os.path.join(kit, "settings_toggles.txt"), os.path.join(kit, "settings_panel.json"),
                         os.path.join(args.out, "templates", "Prefab", "SettingsPanel.json"))
     except (KitError, OSError) as e:
