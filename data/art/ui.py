@@ -202,7 +202,8 @@ def widgets(ui):
     d.save(os.path.join(ui, "button.svg"), (0, 0, 256, 80))
 
     d = Doc()
-    d.rect(3, 3, 506, 506, d.lin([(0, "#18202a", 0.88), (1, "#0b0f14", 0.88)], 0, 0, 0, 1), "#8c99a4", 2.5, 30)
+    # Solid: a panel stands over the menu as a dialog, and nothing behind it may show through.
+    d.rect(3, 3, 506, 506, d.lin([(0, "#18202a"), (1, "#0b0f14")], 0, 0, 0, 1), "#8c99a4", 2.5, 30)
     d.rect(10, 10, 492, 492, None, "#ffffff", 1.2, 24, 0.08)
     d.save(os.path.join(ui, "panel.svg"), (0, 0, 512, 512))
 

@@ -251,7 +251,12 @@ void DesktopHost::show_next_modal() {
       break;
     case Modal::none: break;
   }
-  if (engine::GameObject* m = ov.modal.get()) m->set_active(true);
+  // The keyboard starts on the answer that moves on: allow, close, skip to the end.
+  if (engine::GameObject* m = ov.modal.get()) {
+    auto* dlg = m->get<engine::UiModal>();
+    dlg->first_focus = modal_ == Modal::permission ? ov.allow : modal_ == Modal::video ? ov.video_finish : ov.advert_close;
+    m->set_active(true);
+  }
 }
 
 void DesktopHost::close_modal(Choice how) {
@@ -344,8 +349,11 @@ DesktopHost::Overlay& DesktopHost::overlay() {
   ov.banner = banner;
 
   engine::GameObject* modal = full(w, "DeviceModal", root);
-  modal->get<engine::UiRect>()->takes_pointer = true;  // nothing under the dialog takes a touch
-  paint(modal, {0.0f, 0.0f, 0.0f, 0.6f});
+  // A dialog: nothing under it takes a touch or the focus, and the back key answers it (as a
+  // phone's back key closes an advert or a video unwatched) instead of reaching the game.
+  auto* dlg = modal->add<engine::UiModal>();
+  dlg->dim = {0.0f, 0.0f, 0.0f, 0.6f};
+  dlg->on_back = [this] { choice_ = modal_ == Modal::permission ? Choice::deny : Choice::close; };
   ov.modal = modal;
   engine::GameObject* dialog = rect(w, "DeviceDialog", modal, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {680, 340});
   paint(dialog, {0.93f, 0.93f, 0.95f, 1.0f});

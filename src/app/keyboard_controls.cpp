@@ -1,27 +1,17 @@
 #include "app/keyboard_controls.h"
 
 #include "app/targets.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/ui.h"
 #include "core/settings_keys.h"
 #include "handling/selectors.h"
 #include "view/mirror.h"
 
 namespace app {
 namespace {
-
-// What Enter presses: the first of these that is on screen, most pressing first (a dialog over
-// the panels, then the panels, the chooser and the menu, then the loading screen).
-constexpr const char* kEnterTargets[] = {
-    "DeviceAllow", "DeviceAdvertClose", "DeviceVideoFinish", "DeviceVideoClose",  // --device dialogs
-    "btn_exit_yes", "btn_info_close", "btn_settings_close",
-    "btn_watch_video", "btn_offers_close", "freeOffersButton", "btn_Oruzje", "btn_more_games",
-    "btn_weapons", "btn_continue",
-};
-
-const char* first_shown(engine::World& world, std::initializer_list<const char*> names) {
-  for (const char* n : names)
-    if (world.find(n)) return n;
-  return nullptr;
-}
 
 // The two-position lever is judged against the side its picture stands on, which follows a move
 // 0.2 s later; a flip made before then would be refused.
@@ -34,9 +24,11 @@ bool lever_settling(engine::World& world) {
 }  // namespace
 
 void KeyboardControls::gesture(engine::World& world, const char* target, glm::vec2 delta, int frames) {
-  engine::GameObject* o = resolve_target(world, target);
-  if (!o) return;
-  glm::vec2 at = screen_point_of(world, *o);
+  if (engine::GameObject* o = resolve_target(world, target)) gesture(world, *o, delta, frames);
+}
+
+void KeyboardControls::gesture(engine::World& world, engine::GameObject& o, glm::vec2 delta, int frames) {
+  glm::vec2 at = screen_point_of(world, o);
   // The held trigger lets go first, so the gesture starts with a press of its own.
   if (firing_) {
     steps_.push_back({trigger_at_, false});
@@ -45,6 +37,45 @@ void KeyboardControls::gesture(engine::World& world, const char* target, glm::ve
   steps_.push_back({at, true});
   for (int i = 1; i <= frames; ++i) steps_.push_back({at + delta * (float(i) / float(frames)), true});
   steps_.push_back({at + delta, false});
+}
+
+// The arrows move the focus among the widgets on screen and Enter presses the focused one, as a
+// tap on it would; a gamepad's D-pad and A do the same wherever they are not gun controls.
+// Left and Right step a focused slider and press a carousel's own arrows. The first arrow only
+// shows where the focus is, so the ring never jumps from somewhere the player has not seen.
+void KeyboardControls::navigate(engine::World& world) {
+  auto& in = world.input();
+  bool pad = !world.find("_init") || engine::focus::top_modal(world);  // off the gun's controls
+  auto pressed = [&](const char* key, const char* pad_key) { return in.key_down(key) || (pad && in.key_down(pad_key)); };
+  glm::vec2 dir{0.0f};
+  if (pressed("left", "pad left")) dir = {-1, 0};
+  else if (pressed("right", "pad right")) dir = {1, 0};
+  else if (pressed("up", "pad up")) dir = {0, 1};
+  else if (pressed("down", "pad down")) dir = {0, -1};
+  bool enter = in.key_down("return") || in.key_down("keypad enter") || (pad && in.key_down("pad a"));
+  if (dir == glm::vec2(0.0f) && !enter) return;
+  engine::GameObject* f = engine::focus::current(world);
+  if (!f) return;
+  bool was_shown = engine::focus::shown(world);
+  engine::focus::show(world, true);
+  if (enter) {
+    if (!f->get<engine::UiSlider>()) gesture(world, *f, {0, 0}, 1);
+    return;
+  }
+  if (dir.y == 0.0f) {
+    if (auto* slider = f->get<engine::UiSlider>()) return step_slider(*slider, int(dir.x));
+    if (auto* steer = f->get<engine::UiSteer>())
+      if (engine::GameObject* b = (dir.x < 0 ? steer->left : steer->right).get(); b && b->active())
+        return gesture(world, *b, {0, 0}, 1);
+  }
+  if (was_shown) engine::focus::move(world, dir);
+}
+
+// A twentieth of the range a key press, at least one whole step.
+void KeyboardControls::step_slider(engine::UiSlider& s, int sign) {
+  float step = (s.max_value - s.min_value) / 20.0f;
+  if (s.whole_numbers) step = std::max(1.0f, std::round(step));
+  s.set(s.value + float(sign) * step);
 }
 
 // Builds the pointer steps of a key's gesture from the gun's state when it starts, so a key that
@@ -121,17 +152,7 @@ void KeyboardControls::update(engine::World& world) {
   auto& in = world.input();
   // Key edges are computed by the World at the start of its step, so look at the raw state here:
   // Input::key() still holds last frame's view, which is what we compare against.
-  // The menu side: arrows browse the weapon chooser, Enter presses what the screen offers.
-  if (in.key_down("right"))
-    if (const char* b = first_shown(world, {"btn_next", "btn_more_next"})) gesture(world, b, {0, 0}, 1);
-  if (in.key_down("left"))
-    if (const char* b = first_shown(world, {"btn_prev", "btn_more_prev"})) gesture(world, b, {0, 0}, 1);
-  if (in.key_down("return") || in.key_down("keypad enter"))
-    for (const char* b : kEnterTargets)
-      if (world.find(b)) {
-        gesture(world, b, {0, 0}, 1);
-        break;
-      }
+  navigate(world);
   if (in.key_down("r")) waiting_.push_back(Part::handle);
   if (in.key_down("m")) waiting_.push_back(Part::magazine);
   if (in.key_down("l")) waiting_.push_back(Part::selector_down);

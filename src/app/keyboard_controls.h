@@ -5,7 +5,7 @@
 //   R  rack the charging handle: drag it back and let go, or tap a tap handle twice
 //   M  tap the magazine / belt box
 //   L / K  a three-position lever one step down / up; either flips a two-position lever
-//   Left / Right  previous / next weapon in the chooser   Enter  the button the screen offers
+//   Arrows (and the D-pad off the gun)  move the focus   Enter (A off the gun)  press it
 //   Z  taps the zoom button                          X  mirrors the view or turns it back
 //   Escape is the back key (the window maps it). A gamepad's buttons arrive as these same keys.
 // There is one pointer, so gestures take turns: a key pressed while another gesture runs waits
@@ -15,6 +15,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/ui.h"
 #include "engine/world.h"
 
 namespace app {
@@ -34,6 +35,9 @@ class KeyboardControls {
   void start(engine::World& world, Part part);
   static void flip_mirror(engine::World& world);
   void gesture(engine::World& world, const char* target, glm::vec2 delta, int frames);
+  void gesture(engine::World& world, engine::GameObject& o, glm::vec2 delta, int frames);
+  void navigate(engine::World& world);
+  static void step_slider(engine::UiSlider& s, int sign);
   void taps(engine::World& world, const char* target, int count);
   void next_tap(engine::World& world);
   std::deque<Part> waiting_;  // keys pressed while another gesture runs, in order

@@ -252,6 +252,7 @@ void ScriptRunner::pointer_frames(glm::vec2 from, glm::vec2 to, int n, bool down
   for (int i = 1; i <= n; ++i) {
     pointer_ = from + (to - from) * (float(i) / float(n));
     in.set_pointer(pointer_);
+    if (down && !in.pointer_held()) in.note_pointer_used();
     in.set_primary(down);
     if (!frame()) return;
   }

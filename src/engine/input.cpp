@@ -68,6 +68,8 @@ void Input::begin_frame() {
   raw_scroll_ = 0.0f;
   back_ = raw_back_;
   raw_back_ = false;
+  pointer_used_ = raw_pointer_used_;
+  raw_pointer_used_ = false;
   prev_keys_ = keys_;
   for (auto& [k, down] : raw_keys_) {
     if (down || tapped_keys_.contains(k)) keys_.insert(k);
@@ -76,6 +78,7 @@ void Input::begin_frame() {
   tapped_keys_.clear();
 
   pointer_is_finger_ = has_fingers_;
+  touch_seen_ = touch_seen_ || has_fingers_;
   prev_extra_down_ = extra_down_;
   if (has_fingers_) {
     touches_ = fingers_;

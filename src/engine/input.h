@@ -31,6 +31,10 @@ class Input {
     raw_primary_ = down;
   }
   void add_scroll(float amount) { raw_scroll_ += amount; }
+  // A real mouse button or finger went down (not a gesture the keys play): the keyboard's focus
+  // ring gives way to the pointer.
+  void note_pointer_used() { raw_pointer_used_ = true; }
+  bool pointer_used() const { return pointer_used_; }
   void press_back() { raw_back_ = true; }
   void set_key(std::string_view key, bool down);  // "space", "r", "m", ...
   // Real touch screens: the platform's fingers replace the pointer-made touch. Finger 0 also
@@ -55,6 +59,8 @@ class Input {
   bool pointer_went_up() const { return !primary_ && prev_primary_; }
   // The pointer follows a finger on a touch screen (it rests nowhere once that finger lifts).
   bool pointer_is_finger() const { return pointer_is_finger_; }
+  // A finger has touched the screen in this run: it is a touch screen.
+  bool touch_seen() const { return touch_seen_; }
   // Touches other than the one that drives the pointer (ids 1 and up).
   std::vector<Touch> extra_touches() const;
 
@@ -73,6 +79,7 @@ class Input {
   };
   float axis(std::string_view name) const;  // "Mouse ScrollWheel"
   bool back_down() const { return back_; }
+  void clear_back() { back_ = false; }  // the back key of this frame was answered already
   bool key(std::string_view key) const;
   bool key_down(std::string_view key) const;
   bool key_up(std::string_view key) const;
@@ -85,11 +92,12 @@ class Input {
   bool raw_primary_ = false, primary_ = false, prev_primary_ = false, primary_tapped_ = false;
   float raw_scroll_ = 0.0f, scroll_ = 0.0f;
   bool raw_back_ = false, back_ = false;
+  bool raw_pointer_used_ = false, pointer_used_ = false;
   std::unordered_map<std::string, bool> raw_keys_;
   std::unordered_set<std::string> tapped_keys_;  // went down since the last frame
   std::unordered_set<std::string> keys_, prev_keys_;
   std::vector<Touch> fingers_, touches_;
-  bool has_fingers_ = false, pointer_is_finger_ = false;
+  bool has_fingers_ = false, pointer_is_finger_ = false, touch_seen_ = false;
   struct RawFinger {
     glm::vec2 position{0.0f}, last{0.0f};
     bool down = false, was_down = false, tapped = false;

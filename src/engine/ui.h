@@ -98,6 +98,57 @@ class UiSlider : public Component {
   void layout();
 };
 
+// A dialog or panel over the rest of the interface. While it is up, what lies behind it is dimmed,
+// takes no pointer anywhere on the screen and cannot take the keyboard focus; the last active one
+// in the tree is the one on top. Opening it puts the focus on `first_focus` (its default answer)
+// and closing it gives the focus back to where it was.
+class UiModal : public Component {
+ public:
+  glm::vec4 dim{0.0f, 0.0f, 0.0f, 0.62f};  // laid over the whole screen under the dialog
+  ObjRef first_focus;
+  // Set: the back key, while this is on top, goes here and no further.
+  std::function<void()> on_back;
+  void on_activate() override;
+  void on_deactivate() override;
+
+ private:
+  ObjRef return_focus_;
+};
+
+// A label that tells the keys: it hides once a finger has touched the screen, where no
+// keyboard is to be had.
+class UiKeyHint : public Component {
+ public:
+  UiKeyHint();
+  void on_engine_step(float game_dt, float real_dt) override;
+};
+
+// Left and Right on this focused widget press these buttons instead of moving the focus: a
+// carousel's picture steps through the carousel.
+class UiSteer : public Component {
+ public:
+  ObjRef left, right;
+};
+
+// Keyboard and gamepad focus among the widgets (buttons, toggles, sliders) a pointer could press
+// now: active, on the screen, not covered by another widget, and inside the top dialog if one is
+// up. The World keeps the focused widget; these work it.
+namespace focus {
+bool is_widget(const GameObject& o);  // a button that can be pressed, a toggle or a slider
+GameObject* top_modal(World& world);          // null: no dialog is up
+std::vector<GameObject*> widgets(World& world);  // in tree order
+// The focused widget, or the default one when the focus was lost (its widget went away): the top
+// dialog's first_focus, else the first widget. Null when nothing can be focused.
+GameObject* current(World& world);
+GameObject* peek(World& world);  // the same, leaving the focus where it is (for drawing)
+// Moves toward the nearest widget in a direction (screen axes, y up); false when there is none.
+bool move(World& world, glm::vec2 direction);
+void set(World& world, GameObject* widget);
+// The focus ring shows once the keyboard or a gamepad is used, and goes when the pointer is.
+bool shown(const World& world);
+void show(World& world, bool on);
+}  // namespace focus
+
 // Fires a binding list (shared by the widgets): each binding's own argument, else `value`.
 // A target that is not an active object, or that has no such operation, is logged.
 void fire(World& world, const std::vector<Binding>& bindings, const Value& value);

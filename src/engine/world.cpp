@@ -12,6 +12,7 @@
 #include "engine/registry.h"
 #include "engine/render.h"
 #include "engine/store.h"
+#include "engine/ui.h"
 #include "engine/web.h"
 #include "engine/internal/templates.h"
 
@@ -519,7 +520,7 @@ void World::collect_frame_list() const {
       if (auto* r = dynamic_cast<UiRect*>(comp)) {
         // The outermost rect is the canvas: its order decides for everything inside it.
         if (!v.in_canvas) v.canvas_order = r->order, v.in_canvas = true;
-        ui_targets_.push_back({r, v.canvas_order});
+        ui_targets_.push_back({r, v.canvas_order, o->get<UiModal>() != nullptr});
       } else if (auto* h = dynamic_cast<HitArea*>(comp)) {
         hit_areas_.push_back({h, nullptr});
       } else if (auto* cam = dynamic_cast<Camera*>(comp)) {
@@ -561,6 +562,7 @@ void World::step() {
   time_.real_time = float(impl_->real_clock);
   ++time_.frame;
   input_.begin_frame();
+  route_back_to_dialog();
   services_.host->update(float(dt));
   services_.web->deliver();
   services_.cameras->update();
@@ -626,6 +628,16 @@ template <class F> void each_component(GameObject* o, F f) {
 }
 }  // namespace
 
+// A dialog that answers the back key itself takes it before any behaviour sees it.
+void World::route_back_to_dialog() {
+  if (!input_.back_down()) return;
+  GameObject* top = focus::top_modal(*this);
+  UiModal* m = top ? top->get<UiModal>() : nullptr;
+  if (!m || !m->on_back) return;
+  input_.clear_back();
+  m->on_back();
+}
+
 void World::dispatch_pointer() {
   glm::vec2 p = input_.pointer();
   bool down = input_.pointer_went_down(), up = input_.pointer_went_up(), held = input_.pointer_held();
@@ -647,6 +659,7 @@ void World::dispatch_pointer() {
     each_component(ui, [](Component* c) { c->on_pointer_enter(); });
   }
   GameObject* hit = ui || gone ? nullptr : hit_test_world(p);
+  if (input_.pointer_used()) focus::show(*this, false);
 
   if (down) {
     if (ui) {
@@ -749,7 +762,7 @@ GameObject* World::hit_test_ui(glm::vec2 screen) const {
   GameObject* best = nullptr;
   int best_order = 0;
   for (auto& t : ui_targets_) {
-    if (!t.rect->takes_pointer || !t.rect->contains_screen(screen)) continue;
+    if (!t.modal && (!t.rect->takes_pointer || !t.rect->contains_screen(screen))) continue;
     // Later in the tree draws on top; a higher canvas order wins over the tree order.
     if (!best || t.canvas_order >= best_order) best = &t.rect->object(), best_order = t.canvas_order;
   }

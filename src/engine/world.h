@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <optional>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -159,6 +160,16 @@ class World {
   GameObject* hit_test_ui(glm::vec2 screen) const;
   GameObject* hit_test_world(glm::vec2 screen) const;
   GameObject* pressed_object() const { return pressed_.get(); }
+  // The widget under the pointer.
+  GameObject* hovered_widget() const { return hovered_ui_.get(); }
+  // Where the keyboard focus rests (engine/ui.h works it).
+  struct FocusState {
+    ObjRef widget;
+    bool ring = false;                // shown since the keys were last used
+    std::optional<glm::vec2> spot;  // the centre of the widget last focused
+  };
+  FocusState& focus_state() { return focus_; }
+  const FocusState& focus_state() const { return focus_; }
 
   // Sequences and delayed calls (used through Behaviour).
   void start_sequence(Behaviour& owner, std::string name, Sequence seq);
@@ -197,6 +208,7 @@ class World {
   void forget(GameObject& obj);  // marks it destroyed and drops it from the name index
   void start_pending();
   void dispatch_pointer();
+  void route_back_to_dialog();
   void dispatch_fingers();
   void finger_moments(Finger& f, const Touch& t);
   void resume(bool end_of_frame_pass);
@@ -233,6 +245,7 @@ class World {
   struct UiTarget {
     UiRect* rect;
     int canvas_order;
+    bool modal;  // a dialog: it takes the pointer anywhere on the screen
   };
   struct HitTarget {
     HitArea* area;
@@ -251,6 +264,7 @@ class World {
   size_t live_count_ = 0;
   int building_ = 0;  // > 0 while a template is built: moments wait until it is complete
   ObjRef pressed_, hovered_ui_, pressed_ui_;
+  FocusState focus_;
   uint64_t ui_version_ = 0;  // the tree the hovered widget was found in
   glm::vec2 last_pointer_{0.0f};
 };

@@ -271,8 +271,13 @@ TEST_F(MainSceneTest, BackClosesTheChoosersOfferAlone) {
   EXPECT_FALSE(offers->active_self());
   EXPECT_TRUE(chooser->object().active_self());
 
+  // The offer is a dialog: the chooser's own back button behind it takes no click.
   offers->set_active(true);
   click("btn_menu2_back");
+  w.run_frames(10);
+  EXPECT_TRUE(chooser->object().active_self());
+  EXPECT_TRUE(offers->active_self());
+  w.send(&chooser->object(), "sakri_Menu2");
   w.run_frames(10);
   ASSERT_FALSE(chooser->object().active_self());
   chooser->object().set_active(true);

@@ -91,6 +91,10 @@ struct Renderer::Impl {
   glm::vec2 out{1.0f};       // output size in pixels
   glm::vec2 to_out{1.0f};    // world screen pixels to output pixels
   World* last_world = nullptr;
+  const GameObject* hovered = nullptr;  // this frame's lit widget and focused one
+  const GameObject* focused = nullptr;
+  static constexpr float kHoverGlow = 0.2f;
+  static constexpr glm::vec4 kFocusColour{1.0f, 0.78f, 0.28f, 1.0f};
   std::vector<DrawnQuad>* record = nullptr;
   long drawn_at = -1;        // the window's present count when the last frame was drawn
   bool software = false;
@@ -283,6 +287,42 @@ struct Renderer::Impl {
       item.picture = sp;
     }
     push(item);
+    // The widget under the mouse lights up in its own shape: its picture again, added on top.
+    if (&o == hovered && !pressed_now(o)) {
+      Quad glow = q;
+      glow.color = to_color({1.0f, 1.0f, 1.0f, kHoverGlow});
+      Item lit = item;
+      lit.first = uint32_t(quads.size());
+      lit.additive = true;
+      quads.push_back(glow);
+      push(lit);
+    }
+  }
+
+  static bool pressed_now(const GameObject& o) {
+    auto* b = o.get<UiButton>();
+    return b && b->pressed();
+  }
+
+  // A plain rectangle of one colour (screen pixels, y up).
+  void add_plain(glm::vec2 lo, glm::vec2 hi, glm::vec4 colour, int canvas) {
+    Quad q = screen_quad(lo, hi);
+    q.color = to_color(colour);
+    q.uv[0] = q.uv[1] = q.uv[2] = q.uv[3] = {0.5f, 0.5f};
+    Item item{1, canvas, uint32_t(quads.size()), 0};
+    quads.push_back(q);
+    push(item);
+  }
+
+  // The keyboard focus: a bright frame a little outside the widget's rect.
+  void add_focus_ring(const World& world, glm::vec2 lo, glm::vec2 hi, int canvas) {
+    float gap = 5.0f * world.ui_scale(), w = std::max(2.0f, 3.5f * world.ui_scale());
+    lo -= gap, hi += gap;
+    glm::vec4 c = kFocusColour;
+    add_plain({lo.x - w, lo.y - w}, {hi.x + w, lo.y}, c, canvas);
+    add_plain({lo.x - w, hi.y}, {hi.x + w, hi.y + w}, c, canvas);
+    add_plain({lo.x - w, lo.y}, {lo.x, hi.y}, c, canvas);
+    add_plain({hi.x, lo.y}, {hi.x + w, hi.y}, c, canvas);
   }
 
   // How a label is rendered in its rect (output pixels): its pixel size, wrap width and alignment.
@@ -331,6 +371,10 @@ struct Renderer::Impl {
     };
     std::vector<At> stack;
     upcoming_seen = 0;
+    // Only widgets light up under the mouse; the focus ring shows once the keys are used.
+    hovered = world.hovered_widget();
+    if (hovered && !focus::is_widget(*hovered)) hovered = nullptr;
+    focused = focus::shown(world) ? focus::peek(world) : nullptr;
     for (auto it = world.roots().rbegin(); it != world.roots().rend(); ++it) stack.push_back({*it, false, 0});
     while (!stack.empty()) {
       At at = stack.back();
@@ -341,10 +385,14 @@ struct Renderer::Impl {
         if (!at.in_canvas) at.in_canvas = true, at.canvas = r->order;
         glm::vec2 lo, hi;
         r->screen_rect(lo, hi);
+        // A dialog dims everything drawn before it.
+        if (auto* m = o->get<UiModal>(); m && m->dim.a > 0.0f)
+          add_plain({0.0f, 0.0f}, glm::vec2(world.screen_size()), m->dim, at.canvas);
         for (auto& c : o->components()) {
           if (auto* img = dynamic_cast<UiImage*>(c.get())) add_image(*o, *img, lo, hi, at.canvas);
           else if (auto* t = dynamic_cast<UiText*>(c.get())) add_text(world, *o, *t, lo, hi, at.canvas);
         }
+        if (o == focused) add_focus_ring(world, lo, hi, at.canvas);
       }
       for (auto it = o->children().rbegin(); it != o->children().rend(); ++it)
         stack.push_back({*it, at.in_canvas, at.canvas});

@@ -209,6 +209,7 @@ void Window::handle(const SDL_Event& e, Input& input) {
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
       input.set_pointer(to_screen(float(e.button.x), float(e.button.y)));
       input.set_primary(e.type == SDL_MOUSEBUTTONDOWN);
+      if (e.type == SDL_MOUSEBUTTONDOWN) input.note_pointer_used();
       break;
     case SDL_MOUSEWHEEL: {
       if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
@@ -258,6 +259,15 @@ void Window::handle(const SDL_Event& e, Input& input) {
 // Y works the magazine, B and the D-pad move the selector, the right shoulder zooms, the left
 // shoulder mirrors the view, Back is the back key.
 void Window::handle_pad_button(int button, bool down, Input& input) {
+  // Off the gun the D-pad and A work the menus instead: they arrive under names of their own too.
+  switch (SDL_GameControllerButton(button)) {
+    case SDL_CONTROLLER_BUTTON_A: input.set_key("pad a", down); break;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: input.set_key("pad left", down); break;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: input.set_key("pad right", down); break;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: input.set_key("pad up", down); break;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: input.set_key("pad down", down); break;
+    default: break;
+  }
   switch (SDL_GameControllerButton(button)) {
     case SDL_CONTROLLER_BUTTON_A:
       pad_fire_ = down;
@@ -279,6 +289,7 @@ void Window::handle_pad_button(int button, bool down, Input& input) {
 
 void Window::handle_finger(const SDL_Event& e, Input& input) {
   touch_event_ = true;
+  if (e.type == SDL_FINGERDOWN) input.note_pointer_used();
   const SDL_TouchFingerEvent& f = e.tfinger;
   glm::vec2 px = glm::vec2(size());
   glm::vec2 pos{f.x * px.x, (1.0f - f.y) * px.y};
