@@ -140,6 +140,9 @@ tap btn_Oruzje
 seconds 1
 screenshot gun.png
 print btn_back:point
+tap btn_back
+frames 20
+screenshot back.png
 SCRIPT
 (cd "$work/ref" && SDL_VIDEODRIVER=offscreen "$salvo" --headless --seed 1 --size 1280x720 --data-dir "$work/ref-menu-data" \
    --script ../menu.script >"$work/menu-ref.log" 2>&1) || { cat "$work/menu-ref.log" >&2; exit 1; }
@@ -162,7 +165,8 @@ click btn_Oruzje
 wait_for match gun ref/gun "$title"
 wait_for match gun-body ref/gun "$gun"
 click btn_back
-wait_for match back-to-chooser ref/chooser "$picture"
+# The mouse rests where it pressed, as in the headless run: what it lights up agrees too.
+wait_for match back-to-chooser ref/back "$picture"
 kill -TERM "$game"
 status=0
 wait "$game" || status=$?

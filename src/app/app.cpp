@@ -16,6 +16,7 @@
 #include "app/targets.h"
 #include "core/save_load_GlobalSettings.h"
 #include "core/settings_keys.h"
+#include "core/sound_settings.h"
 #include "engine/audio.h"
 #include "engine/camera_device.h"
 #include "engine/frame_work.h"
@@ -109,6 +110,7 @@ bool App::start() {
   world_ = std::make_unique<engine::World>(std::vector<std::filesystem::path>{assets_dir()}, services);
   host_ = std::make_unique<DesktopHost>(*world_, opt_.device);
   world_->set_host(host_.get());
+  core::apply_sound_settings(*world_);
   world_->time().fixed_dt = opt_.frame_time();
   world_->random().seed(opt_.seed ? *opt_.seed : entropy_seed());
   if (opt_.date) world_->calendar().fix(*opt_.date);

@@ -7,6 +7,7 @@
 
 #include "engine/ui.h"
 #include "core/settings_keys.h"
+#include "core/sound_settings.h"
 #include "handling/selectors.h"
 #include "view/mirror.h"
 
@@ -153,6 +154,7 @@ void KeyboardControls::update(engine::World& world) {
   // Key edges are computed by the World at the start of its step, so look at the raw state here:
   // Input::key() still holds last frame's view, which is what we compare against.
   navigate(world);
+  if (in.key_down("n")) core::toggle_mute(world);
   if (in.key_down("r")) waiting_.push_back(Part::handle);
   if (in.key_down("m")) waiting_.push_back(Part::magazine);
   if (in.key_down("l")) waiting_.push_back(Part::selector_down);

@@ -7,6 +7,7 @@
 //   L / K  a three-position lever one step down / up; either flips a two-position lever
 //   Arrows (and the D-pad off the gun)  move the focus   Enter (A off the gun)  press it
 //   Z  taps the zoom button                          X  mirrors the view or turns it back
+//   N  mutes every sound or brings it back, on every screen
 //   Escape is the back key (the window maps it). A gamepad's buttons arrive as these same keys.
 // There is one pointer, so gestures take turns: a key pressed while another gesture runs waits
 // for it, and a gesture made while Space is held lets go of the trigger first and pulls it again

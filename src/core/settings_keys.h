@@ -45,6 +45,10 @@ inline constexpr std::size_t kToggleCount = 20;
 inline constexpr BoolArrayKey checkKontrole{"checkKontrole", false, int(kToggleCount)};
 // The speed slider; the gun scene runs at game speed min(value / 20, 1).
 inline constexpr Key<float> slider{"slider", 100.0f};
+// The sound: volume in percent (0 to 100) and the mute switch (1 = silent). Every sound, the
+// music included, plays at volume / 100 of its own level unless muted.
+inline constexpr Key<float> volume{"volume", 100.0f};
+inline constexpr Key<int> mute{"mute", 0};
 // "yes" until the first run has been set up, then "no".
 inline constexpr Key<std::string_view> PrviPut{"PrviPut", "yes"};
 // The weapon order: entry p is the weapon index shown at menu position p.

@@ -2,6 +2,7 @@
 // Sound: clips from WAV and sources that play them. The device is OpenAL Soft on a desktop and a
 // null output headless; the null output keeps the same state (playing, voices, pitch) so tests
 // can check what would be heard.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,8 +41,20 @@ class AudioDevice {
   virtual void stop(unsigned handle) = 0;
   virtual bool playing(unsigned handle) const = 0;
   virtual void advance(float real_dt) = 0;  // the null output ages voices with real time
+  // One level over every voice (0 silent, 1 as the sources say), applied at once.
+  void set_master_volume(float v) {
+    master_ = std::clamp(v, 0.0f, 1.0f);
+    apply_master(master_);
+  }
+  float master_volume() const { return master_; }
   static std::unique_ptr<AudioDevice> make_null();
   static std::unique_ptr<AudioDevice> make_openal();  // falls back to null (and logs) on failure
+
+ protected:
+  virtual void apply_master(float) {}
+
+ private:
+  float master_ = 1.0f;
 };
 
 class SoundSource : public Component {

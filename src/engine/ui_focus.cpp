@@ -63,6 +63,12 @@ glm::vec2 centre(const GameObject& o) {
   return (lo + hi) * 0.5f;
 }
 
+glm::vec2 size(const GameObject& o) {
+  glm::vec2 lo{0.0f}, hi{0.0f};
+  if (auto* r = o.get<UiRect>()) r->screen_rect(lo, hi);
+  return hi - lo;
+}
+
 // A widget the pointer could press now: shown on the screen and the topmost thing at its centre.
 bool reachable(World& world, GameObject& o, const GameObject* scope) {
   if (!o.active() || !is_widget(o) || !inside(o, scope)) return false;
@@ -156,6 +162,9 @@ bool move(World& world, glm::vec2 direction) {
   GameObject* from = current(world);
   if (!from || direction == glm::vec2(0.0f)) return false;
   glm::vec2 d = glm::normalize(direction), at = centre(*from);
+  // Half a widget's depth along the direction: the gap between two is edge to edge, so the next
+  // row counts as next however tall its buttons are.
+  auto depth = [&d](const GameObject& o) { return glm::dot(glm::abs(d), size(o)) * 0.5f; };
   GameObject* best = nullptr;
   float best_score = std::numeric_limits<float>::max();
   for (GameObject* o : widgets(world)) {
@@ -164,9 +173,10 @@ bool move(World& world, glm::vec2 direction) {
     float along = glm::dot(v, d);
     if (along <= 1.0f) continue;
     float across = std::fabs(v.x * d.y - v.y * d.x);
-    // Within a cone of about 63 degrees either side; nearer the line counts twice as much.
-    if (across > 2.0f * along) continue;
-    float score = along + 2.0f * across;
+    // Within a cone of about 70 degrees either side of the direction.
+    if (across > 3.0f * along) continue;
+    float gap = std::max(0.0f, along - depth(*from) - depth(*o));
+    float score = gap + 0.5f * across;
     if (score < best_score) best = o, best_score = score;
   }
   if (best) take(world, best);

@@ -408,6 +408,14 @@ class SettingsPanel(unittest.TestCase):
         self.assertEqual(toggles[2]["checkmark"], "toggles/toggle_02/on")
         self.assertEqual(p["components"][0]["checkKontrole"], ["toggles/toggle_00", "toggles/toggle_01", "toggles/toggle_02"])
 
+    def test_a_stored_only_row_keeps_its_number_and_shows_nothing(self):
+        rows = panel.read_rows("a_key | First\nspare | -\nc_key | Third\n", "rows")
+        p = panel.build(self.SKELETON, rows, "skeleton")
+        toggles = p["children"][0]["children"]
+        self.assertEqual([t["name"] for t in toggles], ["toggle_00", "toggle_02"])
+        self.assertEqual([t["pos"] for t in toggles], [[-10, 5], [-10, 2]])
+        self.assertEqual(p["components"][0]["checkKontrole"], ["toggles/toggle_00", None, "toggles/toggle_02"])
+
     def test_bad_rows_are_refused_at_their_line(self):
         for text, words in (("a | x\nno label here\n", "rows:2: write"), ("a | x\na | y\n", "rows:2: key a is used twice"),
                             ("a | 1\nb | 2\nc | 3\nd | 4\ne | 5\n", "5 toggles do not fit")):

@@ -3,7 +3,8 @@
 A row is `KEY | label`: the localisation key of the toggle's label and the English text shown until
 the language file answers. Toggle n is "toggle_NN", laid out in columns top to bottom as the
 skeleton's "layout" says; the skeleton's "toggle" block is the pattern, in which "$name", "$key",
-"$text" and "$position" stand for the row's own values.
+"$text" and "$position" stand for the row's own values. A row whose label is "-" keeps its toggle
+number and its stored value but shows no control: nothing reads that toggle.
 """
 
 import copy
@@ -56,7 +57,7 @@ def build(skeleton, rows, where):
         per, xs = layout["per_column"], layout["columns_x"]
     except (KeyError, TypeError) as e:
         raise KitError("%s: the skeleton needs layout.per_column, layout.columns_x, toggle and panel (%s)" % (where, e))
-    if len(rows) > per * len(xs):
+    if sum(1 for r in rows if r[2] != "-") > per * len(xs):
         raise KitError("%s: %d toggles do not fit %d columns of %d" % (where, len(rows), len(xs), per))
     holder = find(panel, "toggles")
     settings = next((c for c in panel.get("components", []) if "checkKontrole" in c), None)
@@ -64,12 +65,17 @@ def build(skeleton, rows, where):
         raise KitError("%s: the panel needs a \"toggles\" object and a component with checkKontrole" % where)
     seen = set()
     holder["children"], settings["checkKontrole"] = [], []
+    shown = 0
     for i, (number, key, label) in enumerate(rows):
         if key in seen:
             raise KitError("%s:%d: key %s is used twice" % (where, number, key))
         seen.add(key)
+        if label == "-":
+            settings["checkKontrole"].append(None)
+            continue
         name = "toggle_%02d" % i
-        pos = [xs[i // per], layout["top"] + layout["step"] * (i % per)]
+        pos = [xs[shown // per], layout["top"] + layout["step"] * (shown % per)]
+        shown += 1
         holder["children"].append(fill(pattern, {"$name": name, "$key": key, "$text": label, "$position": pos}))
         settings["checkKontrole"].append("toggles/" + name)
     return panel

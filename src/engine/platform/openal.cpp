@@ -128,6 +128,9 @@ class OpenAlAudio final : public AudioDevice {
 
   bool is_null() const override { return false; }
 
+  // The listener's gain scales every source.
+  void apply_master(float v) override { alListenerf(AL_GAIN, v); }
+
   unsigned start(const Voice& v, float volume, float pitch) override {
     if (!v.clip || v.clip->samples.empty()) return 0;
     ALuint buffer = buffer_for(v.clip);
