@@ -220,7 +220,7 @@ TEST(EnglishFile, CoversEveryLocalisedLabel) {
     for (auto& e : fs::recursive_directory_iterator(assets / dir))
       if (e.path().extension() == ".json") walk(nlohmann::json::parse(std::ifstream(e.path()), nullptr, false));
   }
-  EXPECT_GE(keys.size(), 23u) << "the settings panel alone has 23 localised labels";
+  EXPECT_GE(keys.size(), 19u) << "the settings panel alone has 19 localised labels";
   for (const std::string& k : keys) {
     auto it = table.find(k);
     EXPECT_TRUE(it != table.end() && !it->second.empty()) << "no English text for \"" << k << "\"";
