@@ -149,8 +149,12 @@ void KeyboardControls::flip_mirror(engine::World& world) {
   mirror::mirorBool = toggles[i];
 }
 
+void KeyboardControls::borrow(engine::Input& in, glm::vec2 at, bool down) { in.lend_pointer(at, down); }
+
 void KeyboardControls::update(engine::World& world) {
   auto& in = world.input();
+  if (firing_ && !in.raw_primary()) mouse_held_through_fire_ = false;
+  mouse_down_ = in.raw_primary();
   // Key edges are computed by the World at the start of its step, so look at the raw state here:
   // Input::key() still holds last frame's view, which is what we compare against.
   navigate(world);
@@ -172,22 +176,25 @@ void KeyboardControls::update(engine::World& world) {
   if (!steps_.empty()) {
     Step s = steps_.front();
     steps_.pop_front();
-    in.set_pointer(s.pointer);
-    in.set_primary(s.down);
+    borrow(in, s.pointer, s.down);
     return;
   }
-  // Fire: the pointer rests on the trigger with the button held, released when Space goes up.
+  // Fire: the pointer rests on the trigger with the button held while Space is down.
   bool space = in.key("space");
   if (space) {
     if (engine::GameObject* t = world.find("trigger")) {
       trigger_at_ = screen_point_of(world, *t);
-      in.set_pointer(trigger_at_);
-      in.set_primary(true);
+      if (!firing_) mouse_held_through_fire_ = mouse_down_;
+      borrow(in, trigger_at_, true);
       firing_ = true;
     }
   } else if (firing_) {
-    in.set_primary(false);
     firing_ = false;
+    // The mouse takes the pointer back. A hold it had before Space goes on as it was; otherwise
+    // the trigger is let go for a frame first, so that a press or a click the mouse made
+    // meanwhile lands as a press of its own.
+    if (mouse_down_ && mouse_held_through_fire_) return;
+    borrow(in, trigger_at_, false);
   }
 }
 

@@ -11,7 +11,9 @@
 //   Escape is the back key (the window maps it). A gamepad's buttons arrive as these same keys.
 // There is one pointer, so gestures take turns: a key pressed while another gesture runs waits
 // for it, and a gesture made while Space is held lets go of the trigger first and pulls it again
-// once it is done.
+// once it is done. The keys borrow the pointer a frame at a time and never change what the
+// mouse set, so the mouse keeps its own hold: Space let go while the mouse button holds the
+// trigger leaves it firing, and a click made while Space was down lands as a click after it.
 #include <deque>
 
 #include <glm/glm.hpp>
@@ -45,8 +47,12 @@ class KeyboardControls {
   std::deque<Step> steps_;
   const char* tap_target_ = nullptr;  // a string literal
   int taps_left_ = 0;
+  // Sets the pointer for this frame in place of the mouse's.
+  void borrow(engine::Input& in, glm::vec2 at, bool down);
   bool firing_ = false;
   glm::vec2 trigger_at_{0.0f};  // where the fire hold rests the pointer
+  bool mouse_down_ = false;      // the mouse's own button, as it stood at the last update
+  bool mouse_held_through_fire_ = false;  // held since before Space went down, never let go
 };
 
 }  // namespace app

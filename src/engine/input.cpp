@@ -60,10 +60,16 @@ Input::FingerScope::~FingerScope() {
 
 void Input::begin_frame() {
   prev_pointer_ = pointer_;
-  pointer_ = raw_pointer_;
   prev_primary_ = primary_;
-  primary_ = raw_primary_ || primary_tapped_;
-  primary_tapped_ = false;
+  if (lent_) {
+    pointer_ = lent_->position;
+    primary_ = lent_->down;
+    lent_.reset();
+  } else {
+    pointer_ = raw_pointer_;
+    primary_ = raw_primary_ || primary_tapped_;
+    primary_tapped_ = false;
+  }
   scroll_ = raw_scroll_;
   raw_scroll_ = 0.0f;
   back_ = raw_back_;

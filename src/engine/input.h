@@ -1,6 +1,7 @@
 #pragma once
 // Input as the game logic sees it: screen pixels with the origin at the bottom-left, y up.
 // The platform (or the script runner) feeds raw state; begin_frame() turns it into edges.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -30,6 +31,12 @@ class Input {
     if (down && !raw_primary_) primary_tapped_ = true;
     raw_primary_ = down;
   }
+  // The button as the platform last set it, before the next frame reads it.
+  bool raw_primary() const { return raw_primary_; }
+  // Stands in for the platform's pointer for the next frame only (the desktop keys' gestures):
+  // that frame reads this position and button; what the platform set, a quick tap included,
+  // is read again from the frame after.
+  void lend_pointer(glm::vec2 position, bool down) { lent_ = Lent{position, down}; }
   void add_scroll(float amount) { raw_scroll_ += amount; }
   // A real mouse button or finger went down (not a gesture the keys play): the keyboard's focus
   // ring gives way to the pointer.
@@ -90,6 +97,11 @@ class Input {
  private:
   glm::vec2 raw_pointer_{0.0f}, pointer_{0.0f}, prev_pointer_{0.0f};
   bool raw_primary_ = false, primary_ = false, prev_primary_ = false, primary_tapped_ = false;
+  struct Lent {
+    glm::vec2 position;
+    bool down;
+  };
+  std::optional<Lent> lent_;
   float raw_scroll_ = 0.0f, scroll_ = 0.0f;
   bool raw_back_ = false, back_ = false;
   bool raw_pointer_used_ = false, pointer_used_ = false;
