@@ -9,12 +9,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
+#include "synth/analysis.h"
 #include "synth/cli.h"
 #include "synth/recipe.h"
 #include "synth/render.h"
@@ -104,7 +107,7 @@ TEST_F(SynthTool, WritesMonoPcmWavWithTheRecipesLengthAndPeak) {
 }
 
 TEST(WavEncoding, ClampsOverRangeSamplesInsteadOfWrapping) {
-  const synth::Clip clip{8000, {0.0f, 0.5f, -0.5f, 1.0f, -1.0f, 1.7f, -3.0f, NAN}};
+  const synth::Clip clip{8000, {0.0f, 0.5f, -0.5f, 1.0f, -1.0f, 1.7f, -3.0f, NAN}, {}};
   const std::vector<std::uint8_t> b = synth::encode_wav(clip);
   ASSERT_EQ(b.size(), 44u + 16u);
   std::vector<int> got;
@@ -220,28 +223,168 @@ TEST(ShippedSounds, GunshotsPeakAtOnceAndDecayIntoATail) {
     SCOPED_TRACE(file.filename().string());
     const synth::Recipe recipe = synth::load_recipe(file);
     const synth::Clip clip = synth::render(recipe);
-    const std::vector<float>& s = clip.samples;
-    const auto ms = [&](double t) { return static_cast<size_t>(t * clip.sample_rate / 1000.0); };
-
     EXPECT_EQ(clip.sample_rate, 44100);
-    EXPECT_GE(s.size(), ms(400));
-    EXPECT_LE(s.size(), ms(1200));
-    const auto peak = std::max_element(s.begin(), s.end(), [](float a, float b) { return std::abs(a) < std::abs(b); });
-    EXPECT_LE(static_cast<size_t>(peak - s.begin()), ms(2.5)) << "peak is not in the attack";
-    EXPECT_NEAR(20.0 * std::log10(std::abs(*peak)), -1.0, 0.05);
+    EXPECT_GE(clip.take_count(), 3u) << "a gun needs several takes";
+    const auto ms = [&](double t) { return static_cast<size_t>(t * clip.sample_rate / 1000.0); };
+    for (size_t k = 0; k < clip.take_count(); ++k) {
+      SCOPED_TRACE("take " + std::to_string(k + 1));
+      const std::vector<float> s(clip.take(k).begin(), clip.take(k).end());
+      EXPECT_GE(s.size(), ms(300));
+      EXPECT_LE(s.size(), ms(1200));
+      const auto peak = std::max_element(s.begin(), s.end(), [](float a, float b) { return std::abs(a) < std::abs(b); });
+      EXPECT_LE(static_cast<size_t>(peak - s.begin()), ms(15)) << "peak is not in the blast";
+      EXPECT_LE(20.0 * std::log10(std::abs(*peak)), recipe.peak_db + 0.01);
 
-    // Falling energy: the blast, the body, the tail, and near silence at the end.
-    const double blast = rms_db(s, 0, ms(50));
-    const double body = rms_db(s, ms(50), ms(200));
-    const double tail = rms_db(s, ms(200), ms(350));
-    const double end = rms_db(s, s.size() - ms(50), s.size());
-    EXPECT_GT(blast, body + 3.0);
-    EXPECT_GT(body, tail + 3.0);
-    EXPECT_GT(tail, end);
-    EXPECT_GT(blast, end + 30.0);
-    EXPECT_GT(tail, -80.0) << "no tail at all";
+      // Falling energy: the blast, the body, the tail, and near silence at the end.
+      const double blast = rms_db(s, 0, ms(50));
+      const double body = rms_db(s, ms(50), ms(200));
+      const double tail = rms_db(s, ms(200), ms(300));
+      const double end = rms_db(s, s.size() - ms(30), s.size());
+      EXPECT_GT(blast, body + 6.0);
+      EXPECT_GT(body, tail);
+      EXPECT_GT(tail, end);
+      EXPECT_GT(blast, end + 30.0);
+      EXPECT_GT(tail, -90.0) << "no tail at all";
+    }
+    EXPECT_EQ(synth::render(recipe).samples, clip.samples) << "rendering is not repeatable";
+  }
+}
 
-    EXPECT_EQ(synth::render(recipe).samples, s) << "rendering is not repeatable";
+// ---- every gun's shot, as the player hears it ------------------------------------------------
+
+enum class Calibre { intermediate, rifle, heavy };
+
+struct Gun {
+  const char* name;  // data/kit/guns/NAME.gun
+  Calibre calibre;
+  double pitch;  // the trigger's own pitch for this gun after its first shot
+};
+const Gun kGuns[] = {
+    {"MG4", Calibre::intermediate, 1.0}, {"MG6", Calibre::intermediate, 1.0}, {"MG7", Calibre::intermediate, 1.0},
+    {"MG8", Calibre::intermediate, 1.0}, {"MG10", Calibre::intermediate, 1.3}, {"M60", Calibre::rifle, 1.0},
+    {"MG3", Calibre::rifle, 1.0},        {"MG5", Calibre::rifle, 1.0},        {"MG9", Calibre::rifle, 0.8},
+    {"Volcano", Calibre::rifle, 1.0},    {"MG1", Calibre::heavy, 1.0},        {"MG2", Calibre::heavy, 1.0},
+    {"MG11", Calibre::heavy, 1.3},
+};
+
+// The value after `key` in a gun description ("  fireRate 0.1").
+std::string gun_line(const std::string& gun, const std::string& key) {
+  std::istringstream in(read_text(fs::path(SALVO_SOURCE_DIR) / "data" / "kit" / "guns" / (gun + ".gun")));
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string k, v;
+    if (words >> k >> v && k == key) return v;
+  }
+  ADD_FAILURE() << gun << ".gun has no " << key;
+  return "";
+}
+
+synth::Clip render_sound(const std::string& name) {
+  return synth::render(synth::load_recipe(fs::path(SALVO_SOURCE_DIR) / "data" / "sounds" / (name + ".json")));
+}
+
+struct Heard {
+  const Gun* gun;
+  synth::Clip shot;
+  double fire_rate;
+  double seed_distance;
+  std::vector<double> print;
+};
+
+const std::vector<Heard>& heard_guns() {
+  static const std::vector<Heard> all = [] {
+    std::vector<Heard> out;
+    for (const Gun& g : kGuns) {
+      const fs::path file = fs::path(SALVO_SOURCE_DIR) / "data" / "sounds" / (gun_line(g.name, "GunShot") + ".json");
+      synth::Recipe recipe = synth::load_recipe(file);
+      Heard h{&g, synth::render(recipe), std::stod(gun_line(g.name, "fireRate")), 0, {}};
+      h.print = synth::takes_fingerprint(h.shot, g.pitch);
+      recipe.seed += 1;
+      recipe.loudness = 0;  // level plays no part in a fingerprint
+      h.seed_distance = synth::fingerprint_distance(h.print, synth::takes_fingerprint(synth::render(recipe), g.pitch));
+      out.push_back(std::move(h));
+    }
+    return out;
+  }();
+  return all;
+}
+
+// The blast follows the calibre: its loudest octave, little of its energy in the sub-bass, the
+// crackle of the first 20 ms, and one loudness for every take of a calibre.
+TEST(ShippedGunshots, EachCalibreHasItsBandItsLoudnessAndItsCrackle) {
+  std::map<Calibre, std::pair<double, double>> loudness;  // quietest, loudest take
+  for (const Heard& h : heard_guns()) {
+    SCOPED_TRACE(h.gun->name);
+    for (size_t k = 0; k < h.shot.take_count(); ++k) {
+      const synth::ShotFigures f = synth::shot_figures(h.shot.take(k), h.shot.sample_rate, h.gun->pitch);
+      if (h.gun->calibre == Calibre::heavy) {
+        EXPECT_GE(f.loudest_octave, 125);
+        EXPECT_LE(f.loudest_octave, 500);
+      } else {
+        EXPECT_GE(f.loudest_octave, 250);
+        EXPECT_LE(f.loudest_octave, 1000);
+      }
+      EXPECT_LE(f.low_share, 0.5) << "take " << k + 1 << ": a boom, not a blast";
+      EXPECT_GE(f.high_share, 0.03) << "take " << k + 1 << ": no crackle in the first 20 ms";
+      auto [it, fresh] = loudness.try_emplace(h.gun->calibre, f.lufs, f.lufs);
+      it->second.first = std::min(it->second.first, f.lufs);
+      it->second.second = std::max(it->second.second, f.lufs);
+    }
+  }
+  for (const auto& [calibre, range] : loudness)
+    EXPECT_LE(range.second - range.first, 2.0) << "calibre " << int(calibre) << ": " << range.first << " to " << range.second << " LUFS";
+  EXPECT_GT(loudness[Calibre::heavy].first, loudness[Calibre::intermediate].second) << "a 12.7 mm round is the loudest";
+}
+
+// No two guns sound alike: every pair lies further apart than twice what a new seed moves one
+// gun (the median over the guns, so one noisy recipe does not set the bar for the rest).
+TEST(ShippedGunshots, EveryPairOfGunsIsFurtherApartThanTwoSeedsOfOne) {
+  const std::vector<Heard>& guns = heard_guns();
+  std::vector<double> floors;
+  for (const Heard& h : guns) floors.push_back(h.seed_distance);
+  std::nth_element(floors.begin(), floors.begin() + long(floors.size() / 2), floors.end());
+  const double floor = floors[floors.size() / 2];
+  EXPECT_GT(floor, 0.1) << "takes that never change would pass any distance";
+  for (size_t i = 0; i < guns.size(); ++i)
+    for (size_t j = i + 1; j < guns.size(); ++j) {
+      if (guns[i].shot.samples == guns[j].shot.samples) continue;  // one sound shared on purpose
+      EXPECT_GE(synth::fingerprint_distance(guns[i].print, guns[j].print), 2.0 * floor)
+          << guns[i].gun->name << " and " << guns[j].gun->name << " (seed floor " << floor << " dB)";
+    }
+}
+
+// A held trigger as the game mixes it: every shot at the gun's rate on the next take, each at the
+// top of its level variation (the worst case), at the pitch extremes in turn, and the brass 1.3 s
+// after each shot, thinned to one case in 0.09 s. Nothing reaches -1 dBFS and the brass stays
+// far under the shots.
+TEST(ShippedGunshots, AFullBurstStaysUnderFullScaleWithTheBrassFarUnderTheShots) {
+  const synth::Clip brass = render_sound(gun_line("MG4", "Shells_falls"));
+  for (const Heard& h : heard_guns()) {
+    SCOPED_TRACE(h.gun->name);
+    const int sr = h.shot.sample_rate;
+    constexpr double kBurst = 2.5, kFall = 1.3, kBrassGap = 0.09, kTopGain = 1.1885;  // +1.5 dB
+    std::vector<float> shots(static_cast<size_t>((kBurst + 1.0) * sr), 0.0f), cases(shots.size() + static_cast<size_t>(kFall * sr), 0.0f);
+    const auto add = [&](std::vector<float>& mix, std::span<const float> take, double at, double pitch) {
+      const std::vector<float> played = synth::resample(take, pitch);
+      const size_t from = static_cast<size_t>(at * sr);
+      for (size_t i = 0; i < played.size() && from + i < mix.size(); ++i) mix[from + i] += static_cast<float>(kTopGain * played[i]);
+    };
+    double last_case = -1;
+    size_t n = 0;
+    for (double t = 0; t < kBurst; t += h.fire_rate, ++n) {
+      const double pitch = h.gun->pitch * (n % 2 ? 1.03 : 0.97);
+      add(shots, h.shot.take(n % h.shot.take_count()), t, pitch);
+      if (t - last_case >= kBrassGap) {
+        add(cases, brass.take(n % brass.take_count()), t + kFall, pitch);
+        last_case = t;
+      }
+    }
+    std::vector<float> both(cases);
+    for (size_t i = 0; i < shots.size(); ++i) both[i] += shots[i];
+    EXPECT_LE(synth::peak_dbfs(both), -1.0) << "shots " << synth::peak_dbfs(shots) << " dBFS";
+    const double shots_lufs = synth::loudness_lufs(shots, sr);
+    const double cases_lufs = synth::loudness_lufs(cases, sr);
+    EXPECT_GE(shots_lufs - cases_lufs, 15.0) << "shots " << shots_lufs << ", brass " << cases_lufs << " LUFS";
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 
 #include "synth/dsp.h"
 
@@ -155,6 +156,37 @@ void run_tremolo(std::span<float> s, const Tremolo& t, const EffectContext& ctx,
   for (float& x : s) x *= static_cast<float>(1.0 - t.lfo.depth * (0.5 + 0.5 * lfo.next()));
 }
 
+// Tap times (seconds) and gains of each scene, as a listener at the gun hears them. On a range:
+// the ground bounce, the firing point's roof, the side berms and the far backstop. Indoors: the
+// floor, the ceiling and the walls of a small concrete room, coming back thick and fast.
+struct Tap {
+  double time, gain;
+};
+constexpr std::array<Tap, 6> kRangeTaps{{{0.0062, 0.55}, {0.021, 0.22}, {0.094, 0.26}, {0.15, 0.2}, {0.23, 0.13}, {0.31, 0.07}}};
+constexpr std::array<Tap, 10> kIndoorTaps{{{0.0038, 0.72}, {0.0067, 0.66}, {0.0109, 0.58}, {0.0151, 0.52}, {0.0203, 0.46},
+                                           {0.0262, 0.4}, {0.0329, 0.34}, {0.041, 0.28}, {0.052, 0.22}, {0.066, 0.16}}};
+
+std::span<const Tap> taps_of(Scene scene) {
+  if (scene == Scene::indoor) return kIndoorTaps;
+  return kRangeTaps;
+}
+
+void run_reflections(std::span<float> s, const Reflections& r, const EffectContext& ctx, Rng& rng) {
+  const std::vector<float> dry(s.begin(), s.end());
+  const int sr = ctx.sample_rate;
+  const std::span<const Tap> taps = taps_of(r.scene);
+  for (size_t k = 0; k < taps.size(); ++k) {
+    const double t = taps[k].time * r.size * (1.0 + r.jitter * rng.bipolar());
+    const size_t delay = static_cast<size_t>(std::lround(t * sr));
+    if (delay == 0 || delay >= s.size()) continue;
+    // Each surface and each metre of air takes more of the top off the later returns.
+    OnePole damp;
+    damp.set(r.damp / (1.0 + 0.6 * static_cast<double>(k)), sr);
+    const float g = static_cast<float>(r.mix * taps[k].gain);
+    for (size_t i = delay; i < s.size(); ++i) s[i] += g * damp.process(dry[i - delay]);
+  }
+}
+
 double tail_of(const Effect& e) {
   if (const auto* f = std::get_if<Filter>(&e)) return std::max(0.02, 7.0 * f->q / (kPi * f->freq));  // about the ring-down to -60 dB
   if (const auto* ec = std::get_if<Echo>(&e)) {
@@ -164,6 +196,7 @@ double tail_of(const Effect& e) {
   if (const auto* r = std::get_if<Reverb>(&e)) {
     return r->predelay + r->decay;
   }
+  if (const auto* r = std::get_if<Reflections>(&e)) return taps_of(r->scene).back().time * r->size * (1.0 + r->jitter) + 0.02;
   return 0.0;
 }
 
@@ -179,6 +212,7 @@ void apply_effects(std::span<float> samples, const std::vector<Effect>& effects,
           else if constexpr (std::is_same_v<T, Saturate>) run_saturate(samples, fx);
           else if constexpr (std::is_same_v<T, Echo>) run_echo(samples, fx, ctx);
           else if constexpr (std::is_same_v<T, Reverb>) run_reverb(samples, fx, ctx);
+          else if constexpr (std::is_same_v<T, Reflections>) run_reflections(samples, fx, ctx, rng);
           else run_tremolo(samples, fx, ctx, rng);
         },
         e);

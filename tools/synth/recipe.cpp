@@ -151,7 +151,9 @@ constexpr std::array kWaves{std::pair{"sine", Wave::sine}, std::pair{"saw", Wave
                             std::pair{"square", Wave::square}, std::pair{"triangle", Wave::triangle}};
 constexpr std::array kColors{std::pair{"white", NoiseColor::white}, std::pair{"pink", NoiseColor::pink},
                              std::pair{"brown", NoiseColor::brown}};
-constexpr std::array kPulses{std::pair{"click", PulseShape::click}, std::pair{"nwave", PulseShape::nwave}};
+constexpr std::array kPulses{std::pair{"click", PulseShape::click}, std::pair{"nwave", PulseShape::nwave},
+                             std::pair{"friedlander", PulseShape::friedlander}};
+constexpr std::array kScenes{std::pair{"range", Scene::range}, std::pair{"indoor", Scene::indoor}};
 constexpr std::array kLfoShapes{std::pair{"sine", LfoShape::sine}, std::pair{"random", LfoShape::random}};
 constexpr std::array kLoopModes{std::pair{"crossfade", LoopMode::crossfade},
                                 std::pair{"wrap", LoopMode::wrap}};
@@ -161,12 +163,13 @@ constexpr std::array kKinds{std::pair{"noise", Kind::noise}, std::pair{"tone", K
                             std::pair{"pulse", Kind::pulse}, std::pair{"modes", Kind::modes},
                             std::pair{"notes", Kind::notes}, std::pair{"group", Kind::group}};
 
-enum class EffectKind { lowpass, highpass, bandpass, peak, saturate, echo, reverb, tremolo };
+enum class EffectKind { lowpass, highpass, bandpass, peak, saturate, echo, reverb, tremolo, reflections };
 constexpr std::array kEffects{
     std::pair{"lowpass", EffectKind::lowpass},   std::pair{"highpass", EffectKind::highpass},
     std::pair{"bandpass", EffectKind::bandpass}, std::pair{"peak", EffectKind::peak},
     std::pair{"saturate", EffectKind::saturate}, std::pair{"echo", EffectKind::echo},
-    std::pair{"reverb", EffectKind::reverb},     std::pair{"tremolo", EffectKind::tremolo}};
+    std::pair{"reverb", EffectKind::reverb},     std::pair{"tremolo", EffectKind::tremolo},
+    std::pair{"reflections", EffectKind::reflections}};
 
 Lfo parse_lfo(const json& j, const std::string& path, const Context& ctx, double max_depth) {
   Fields f(j, path, ctx);
@@ -238,6 +241,16 @@ Effect parse_effect(const json& j, const std::string& path, const Context& ctx) 
       t.lfo.depth = f.required_number("depth", 0.0, 1.0);
       t.lfo.shape = f.word("shape", t.lfo.shape, kLfoShapes);
       out = t;
+      break;
+    }
+    case EffectKind::reflections: {
+      Reflections r;
+      r.scene = f.word("scene", r.scene, kScenes, /*required=*/true);
+      r.size = f.number("size", r.size, 0.1, 4.0);
+      r.mix = f.number("mix", r.mix, 0.0, 2.0);
+      r.damp = f.number("damp", r.damp, 100.0, ctx.nyquist() * 0.95);
+      r.jitter = f.number("jitter", r.jitter, 0.0, 0.5);
+      out = r;
       break;
     }
   }
@@ -361,6 +374,7 @@ Source parse_source(Kind kind, Fields& f, const Context& ctx, int depth) {
       PulseSource p;
       p.shape = f.word("shape", p.shape, kPulses);
       p.width = f.number("width", p.width, 2.0 / ctx.sample_rate, kMaxPulseWidth);
+      if (p.shape == PulseShape::friedlander) p.decay = f.number("decay", p.decay, 0.1, 10.0);
       return p;
     }
     case Kind::modes: {
@@ -420,6 +434,16 @@ std::vector<Layer> parse_layers(Fields& f, const Context& ctx, int depth) {
   return out;
 }
 
+Takes parse_takes(const json& j, const Context& ctx) {
+  Fields f(j, "takes", ctx);
+  Takes t;
+  t.count = f.integer("count", 1, 1, kMaxTakes);
+  if (!f.has("count")) f.fail("count", "missing required field");
+  t.pitch = f.number("pitch", 0.0, 0.0, 0.2);
+  f.finish();
+  return t;
+}
+
 Loop parse_loop(const json& j, const Context& ctx) {
   Fields f(j, "loop", ctx);
   Loop loop;
@@ -469,8 +493,11 @@ Recipe parse_recipe(const json& doc, std::string_view file) {
   r.duration = f.required_number("duration", 0.001, kMaxDuration);
   r.seed = f.unsigned_integer("seed", r.seed);
   r.peak_db = f.number("peak_db", r.peak_db, -60.0, 0.0);
+  r.loudness = f.number("loudness", r.loudness, -70.0, -1.0);
   r.fade_out = f.number("fade_out", r.fade_out, 0.0, kMaxDuration);
+  if (const json* t = f.child("takes")) r.takes = parse_takes(*t, ctx);
   if (const json* l = f.child("loop")) r.loop = parse_loop(*l, ctx);
+  if (r.loop.mode != LoopMode::none && r.takes.count > 1) f.fail("takes", "a loop has one take");
   if (r.loop.mode == LoopMode::crossfade && r.loop.crossfade > r.duration * 0.5)
     f.fail("loop.crossfade", "longer than half the duration");
   if (!f.has("layers")) f.fail("layers", "missing required field");

@@ -24,7 +24,7 @@ class RecipeError : public std::runtime_error {
 
 enum class Wave { sine, saw, square, triangle };
 enum class NoiseColor { white, pink, brown };
-enum class PulseShape { click, nwave };
+enum class PulseShape { click, nwave, friedlander };
 enum class LfoShape { sine, random };
 enum class FilterType { lowpass, highpass, bandpass, peak };
 enum class LoopMode { none, crossfade, wrap };
@@ -75,7 +75,19 @@ struct Reverb {
 struct Tremolo {
   Lfo lfo;  // depth 0..1 of gain reduction
 };
-using Effect = std::variant<Filter, Saturate, Echo, Reverb, Tremolo>;
+// Where the listener stands, which decides the discrete reflections of a blast.
+enum class Scene { range, indoor };
+// Single delayed, darkened copies of the sound, as the ground, berms or walls return it. The
+// tap times and gains come from the scene; `size` stretches the times and `jitter` moves each
+// one at random (a fraction of its time), so takes of one recipe differ in their echoes too.
+struct Reflections {
+  Scene scene = Scene::range;
+  double size = 1.0;
+  double mix = 0.5;
+  double damp = 3000.0;  // lowpass on every reflection, Hz; later ones are darker still
+  double jitter = 0.05;
+};
+using Effect = std::variant<Filter, Saturate, Echo, Reverb, Tremolo, Reflections>;
 
 struct Mode {
   double freq = 0.0;
@@ -101,9 +113,13 @@ struct ToneSource {
   double duty = 0.5;      // square only
   Lfo vibrato;            // depth in semitones
 };
+// click: a raised-cosine bump; nwave: a shock front's jump, linear fall and jump back;
+// friedlander: a blast wave's positive phase of `width` seconds, then its longer, shallower
+// negative phase, (1 - t/width) * exp(-decay * t/width), over 6 widths.
 struct PulseSource {
   PulseShape shape = PulseShape::click;
   double width = 0.0005;
+  double decay = 1.5;  // friedlander only
 };
 struct ModesSource {
   std::vector<Mode> modes;
@@ -159,12 +175,21 @@ struct Loop {
   bool equal_power = true; // crossfade curve; equal gain suits periodic material
 };
 
+// Several renders of one recipe, each with its own seed and a small change of pitch, written
+// into one file one after another; the player picks one per play.
+struct Takes {
+  int count = 1;
+  double pitch = 0.0;  // +/- fraction, spread evenly over the takes
+};
+
 struct Recipe {
   std::string file;  // where it was read from, for messages
   int sample_rate = 44100;
   double duration = 0.0;
   std::uint64_t seed = 1;
-  double peak_db = -1.0;
+  double peak_db = -1.0;  // the peak each take is scaled to, or with `loudness` the most allowed
+  double loudness = 0.0;  // < 0: each take is scaled to this integrated loudness (LUFS)
+  Takes takes;
   double fade_out = 0.01;
   Loop loop;
   std::vector<Layer> layers;
@@ -177,6 +202,7 @@ inline constexpr int kMaxCopies = 4096;
 inline constexpr int kMaxDepth = 8;
 inline constexpr int kMaxNesting = 32;  // JSON levels of any value in a recipe, the file itself being one
 inline constexpr double kMaxPulseWidth = 0.1;
+inline constexpr int kMaxTakes = 16;
 
 // Parses and checks a recipe; `file` names it in errors. Throws RecipeError.
 Recipe parse_recipe(const nlohmann::json& doc, std::string_view file);

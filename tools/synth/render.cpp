@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <span>
 
 #include "synth/dsp.h"
 #include "synth/effects.h"
+#include "synth/analysis.h"
 #include "synth/rng.h"
 
 namespace synth {
@@ -64,10 +66,13 @@ size_t seconds_to_samples(double s, int sr) {
 
 // Pitch shortens a pulse as it raises it; a very low pitch stops at the widest pulse allowed.
 double pulse_width(const PulseSource& p, double pitch) { return std::min(p.width / pitch, kMaxPulseWidth); }
+// A blast wave's negative phase runs on for several times its positive one.
+constexpr double kFriedlanderSpan = 6.0;
+double pulse_span(const PulseSource& p) { return p.shape == PulseShape::friedlander ? kFriedlanderSpan : 1.0; }
 
 class Renderer {
  public:
-  explicit Renderer(const Recipe& r) : r_(r), sr_(r.sample_rate) {}
+  Renderer(const Recipe& r, std::uint64_t seed) : r_(r), seed_(seed), sr_(r.sample_rate) {}
 
   void mix_layers(const std::vector<Layer>& layers, std::span<float> out, double pitch,
                   std::uint64_t salt) {
@@ -76,7 +81,7 @@ class Renderer {
 
  private:
   void mix_layer(const Layer& layer, std::span<float> out, double parent_pitch, std::uint64_t salt) {
-    const std::uint64_t id = r_.seed ^ hash_name(layer.path) ^ salt;
+    const std::uint64_t id = seed_ ^ hash_name(layer.path) ^ salt;
     Rng placement(mix64(id));
     const std::vector<Copy> copies = copies_of(layer, placement);
     for (size_t k = 0; k < copies.size(); ++k) {
@@ -106,7 +111,7 @@ class Renderer {
   size_t natural_length(const Layer& layer, double pitch, size_t avail) const {
     if (layer.duration >= 0) return std::max<size_t>(1, seconds_to_samples(layer.duration, sr_));
     if (const auto* p = std::get_if<PulseSource>(&layer.source))
-      return std::max<size_t>(2, seconds_to_samples(pulse_width(*p, pitch), sr_));
+      return std::max<size_t>(2, seconds_to_samples(pulse_width(*p, pitch) * pulse_span(*p), sr_));
     if (const auto* m = std::get_if<ModesSource>(&layer.source)) {
       double longest = 0;
       for (const Mode& mode : m->modes) longest = std::max(longest, mode.decay);
@@ -157,12 +162,17 @@ class Renderer {
 
   void render_pulse(const PulseSource& p, std::span<float> buf, double pitch) {
     const double width = std::max(pulse_width(p, pitch) * sr_, 2.0);
-    const size_t n = std::min(buf.size(), static_cast<size_t>(std::ceil(width)));
+    const size_t n = std::min(buf.size(), static_cast<size_t>(std::ceil(width * pulse_span(p))));
     for (size_t i = 0; i < n; ++i) {
       const double x = (i + 0.5) / width;
-      // An N-wave is the pressure signature of a shock front: a jump, a linear fall, a jump back.
-      buf[i] = static_cast<float>(p.shape == PulseShape::click ? 0.5 - 0.5 * std::cos(2.0 * kPi * x)
-                                                               : 1.0 - 2.0 * x);
+      switch (p.shape) {
+        case PulseShape::click: buf[i] = static_cast<float>(0.5 - 0.5 * std::cos(2.0 * kPi * x)); break;
+        // An N-wave is the pressure signature of a shock front: a jump, a linear fall, a jump back.
+        case PulseShape::nwave: buf[i] = static_cast<float>(1.0 - 2.0 * x); break;
+        // The muzzle blast: an instant rise, the overpressure falling through zero at `width`,
+        // and the suction after it easing back to ambient.
+        case PulseShape::friedlander: buf[i] = static_cast<float>((1.0 - x) * std::exp(-p.decay * x)); break;
+      }
     }
   }
 
@@ -209,6 +219,7 @@ class Renderer {
   }
 
   const Recipe& r_;
+  std::uint64_t seed_;
   int sr_;
 };
 
@@ -219,7 +230,7 @@ double work_of(const std::vector<Layer>& layers, double span, int sr);
 double work_of(const Layer& layer, double span, int sr) {
   double body = span;
   if (layer.duration >= 0) body = layer.duration * sr;
-  else if (std::holds_alternative<PulseSource>(layer.source)) body = kMaxPulseWidth * sr;
+  else if (std::holds_alternative<PulseSource>(layer.source)) body = kMaxPulseWidth * kFriedlanderSpan * sr;
   else if (const auto* m = std::get_if<ModesSource>(&layer.source)) {
     body = 0;
     for (const Mode& mode : m->modes) body = std::max(body, mode.decay * sr);
@@ -294,20 +305,32 @@ void fade_end(std::vector<float>& s, double seconds, int sr) {
   }
 }
 
-void normalise(std::vector<float>& s, const Recipe& r) {
+// Scales one take to the recipe's loudness, or to its peak when it names none. A loudness that
+// would push the peak over `peak_db` is refused: the clip would distort once it plays.
+void normalise(std::vector<float>& s, const Recipe& r, size_t take) {
   double peak = 0;
   for (float x : s) {
     if (!std::isfinite(x)) throw RecipeError(r.file + ": rendering produced invalid samples");
     peak = std::max(peak, static_cast<double>(std::abs(x)));
   }
   if (peak < 1e-9) throw RecipeError(r.file + ": the recipe renders silence");
-  const float k = static_cast<float>(std::pow(10.0, r.peak_db / 20.0) / peak);
-  for (float& x : s) x *= k;
+  double k = std::pow(10.0, r.peak_db / 20.0) / peak;
+  if (r.loudness < 0) {
+    const double now = loudness_lufs(s, r.sample_rate);
+    k = std::pow(10.0, (r.loudness - now) / 20.0);
+    const double peak_db = 20.0 * std::log10(peak * k);
+    if (peak_db > r.peak_db + 1e-6) {
+      char text[160];
+      std::snprintf(text, sizeof text, ": loudness %.1f LUFS puts the peak of take %zu at %+.1f dBFS, over peak_db %.1f",
+                    r.loudness, take + 1, peak_db, r.peak_db);
+      throw RecipeError(r.file + text);
+    }
+  }
+  for (float& x : s) x *= static_cast<float>(k);
 }
 
-}  // namespace
-
-Clip render(const Recipe& recipe) {
+// One take: the layers with this take's seed and pitch, the master chain, the loop folding.
+std::vector<float> render_take(const Recipe& recipe, std::uint64_t seed, double pitch) {
   const int sr = recipe.sample_rate;
   const size_t n = std::max<size_t>(1, seconds_to_samples(recipe.duration, sr));
   size_t extra = 0;
@@ -316,23 +339,41 @@ Clip render(const Recipe& recipe) {
 
   check_work(recipe, n + extra);
   std::vector<float> mix(n + extra, 0.0f);
-  Renderer renderer(recipe);
-  renderer.mix_layers(recipe.layers, mix, 1.0, 0);
-  Rng master(mix64(recipe.seed ^ 0x6D6173746572ull));
+  Renderer renderer(recipe, seed);
+  renderer.mix_layers(recipe.layers, mix, pitch, 0);
+  Rng master(mix64(seed ^ 0x6D6173746572ull));
   apply_effects(mix, recipe.effects, EffectContext{sr, recipe.duration, 1.0}, master);
   remove_dc(mix, sr);
 
-  Clip clip;
-  clip.sample_rate = sr;
   switch (recipe.loop.mode) {
-    case LoopMode::none:
-      clip.samples = std::move(mix);
-      fade_end(clip.samples, recipe.fade_out, sr);
-      break;
-    case LoopMode::crossfade: clip.samples = fold_crossfade(mix, n, extra, recipe.loop.equal_power); break;
-    case LoopMode::wrap: clip.samples = fold_wrap(mix, n); break;
+    case LoopMode::none: fade_end(mix, recipe.fade_out, sr); return mix;
+    case LoopMode::crossfade: return fold_crossfade(mix, n, extra, recipe.loop.equal_power);
+    case LoopMode::wrap: return fold_wrap(mix, n);
   }
-  normalise(clip.samples, recipe);
+  return mix;
+}
+
+}  // namespace
+
+std::span<const float> Clip::take(size_t k) const {
+  const size_t from = k == 0 ? 0 : takes.at(k - 1);
+  const size_t to = k < takes.size() ? takes[k] : samples.size();
+  return std::span<const float>(samples).subspan(from, to - from);
+}
+
+Clip render(const Recipe& recipe) {
+  Clip clip;
+  clip.sample_rate = recipe.sample_rate;
+  const int count = recipe.takes.count;
+  for (int k = 0; k < count; ++k) {
+    // The first take keeps the recipe's own seed, so a recipe that gains takes keeps its sound.
+    const std::uint64_t seed = k == 0 ? recipe.seed : mix64(recipe.seed ^ (0x74616B65ull * static_cast<std::uint64_t>(k)));
+    const double spread = count > 1 ? 2.0 * k / (count - 1) - 1.0 : 0.0;
+    std::vector<float> take = render_take(recipe, seed, 1.0 + recipe.takes.pitch * spread);
+    normalise(take, recipe, static_cast<size_t>(k));
+    if (k > 0) clip.takes.push_back(clip.samples.size());
+    clip.samples.insert(clip.samples.end(), take.begin(), take.end());
+  }
   return clip;
 }
 
