@@ -122,6 +122,7 @@ TEST_F(SourceTest, PlayOnceLayersVoicesUpToTheLimit) {
   EXPECT_EQ(src->voices(), 1);  // the shots have ended, the loop goes on
 
   for (int i = 0; i < 40; ++i) src->play_once(shot);
+  frames(1);  // the voices that made way have faded out
   EXPECT_EQ(src->voices(), 1 + SoundSource::kMaxExtraVoices);
   frames(4);
   EXPECT_EQ(src->voices(), 1);
@@ -200,6 +201,27 @@ TEST_F(WavTest, DecodesPcmToMono) {
   }
 }
 
+// Cue points split a file into takes; points at 0, past the end or repeated mark nothing.
+TEST_F(WavTest, CuePointsSplitAClipIntoTakes) {
+  const auto cue_chunk = [&](std::vector<uint32_t> at) {
+    std::string body = u32(uint32_t(at.size()));
+    for (size_t i = 0; i < at.size(); ++i) body += u32(uint32_t(i + 1)) + u32(at[i]) + "data" + u32(0) + u32(0) + u32(at[i]);
+    return "cue " + u32(uint32_t(body.size())) + body;
+  };
+  std::string pcm;
+  for (int i = 1; i <= 6; ++i) pcm += u16(uint16_t(i * 100));
+  write("takes", riff(fmt_chunk(1, 1, 8000, 16) + cue_chunk({4, 2, 2, 0, 99}) + data_chunk(pcm)));
+  write("cue_last", riff(fmt_chunk(1, 1, 8000, 16) + data_chunk(pcm) + cue_chunk({3})));
+
+  SoundClipPtr s = assets->sound("takes");
+  EXPECT_EQ(s->samples, (std::vector<int16_t>{100, 200}));
+  ASSERT_EQ(s->take_count(), 3u);
+  EXPECT_EQ(s->takes[0]->samples, (std::vector<int16_t>{300, 400}));
+  EXPECT_EQ(s->takes[1]->samples, (std::vector<int16_t>{500, 600}));
+  EXPECT_EQ(s->takes[1]->sample_rate, 8000);
+  EXPECT_EQ(assets->sound("cue_last")->take_count(), 2u) << "a cue chunk after the data counts too";
+}
+
 TEST_F(WavTest, DamagedFilesGiveOneErrorAndASilentClip) {
   std::string pcm = data_chunk(u16(1) + u16(2));
   struct Case {
@@ -247,6 +269,123 @@ TEST_F(WavTest, ASilentClipPlaysAsNothingAndTheGameGoesOn) {
   EXPECT_EQ(src->voices(), 0);
   w.run_frames(3);
   EXPECT_EQ(log.count(LogLevel::error), 1);
+}
+
+// ---- variation, voice stealing, placed starts -----------------------------------------------
+
+// Remembers what each voice was started with, and which were faded or stopped.
+class ProbeAudio final : public AudioDevice {
+ public:
+  struct Start {
+    SoundClipPtr clip;
+    float volume, pitch, delay;
+  };
+  bool is_null() const override { return true; }
+  unsigned start(const Voice& v, float volume, float pitch) override {
+    starts.push_back({v.clip, volume, pitch, v.delay});
+    return unsigned(starts.size());
+  }
+  void update(unsigned, float, float, bool) override {}
+  void stop(unsigned h) override { stopped.push_back(h); }
+  void fade_out(unsigned h, float seconds) override { fades.push_back({h, seconds}); }
+  bool playing(unsigned) const override { return true; }
+  void advance(float) override {}
+  std::vector<Start> starts;
+  std::vector<unsigned> stopped;
+  std::vector<std::pair<unsigned, float>> fades;
+};
+
+SoundClipPtr with_takes(int n) {
+  auto c = std::make_shared<SoundClip>(*tone(0.2f));
+  for (int i = 1; i < n; ++i) c->takes.push_back(tone(0.2f));
+  return c;
+}
+
+struct Probed {
+  explicit Probed(uint64_t seed) : world({}, services()) {
+    world.random().seed(seed);
+    src = world.create("s")->add<SoundSource>();
+    src->volume = 0.5f;
+    src->pitch = 1.3f;
+  }
+  Services services() {
+    Services s;
+    s.audio = &probe;
+    return s;
+  }
+  ProbeAudio probe;
+  World world;
+  SoundSource* src;
+};
+
+TEST(SoundVariation, TakesNeverRepeatAndEachPlayVariesWithinItsBounds) {
+  const SoundClipPtr shot = with_takes(4);
+  Probed a(7), b(7);
+  for (int i = 0; i < 80; ++i) a.src->play_once(shot), b.src->play_once(shot);
+  std::vector<int> uses(4, 0);
+  const SoundClip* last = nullptr;
+  for (size_t i = 0; i < a.probe.starts.size(); ++i) {
+    const auto& s = a.probe.starts[i];
+    const SoundClip* take = s.clip.get();
+    EXPECT_NE(take, last) << "play " << i << " repeats the take before it";
+    last = take;
+    for (size_t k = 0; k < 4; ++k) uses[k] += take == (k == 0 ? shot.get() : shot->takes[k - 1].get());
+    EXPECT_GE(s.pitch, 1.3f * 0.97f);
+    EXPECT_LE(s.pitch, 1.3f * 1.03f);
+    const float db = 20.0f * std::log10(s.volume / 0.5f);
+    EXPECT_GE(db, -1.5f - 1e-3f);
+    EXPECT_LE(db, 1.5f + 1e-3f);
+    EXPECT_EQ(b.probe.starts[i].clip, s.clip) << "the same seed picks the same takes";
+    EXPECT_EQ(b.probe.starts[i].pitch, s.pitch);
+  }
+  for (int n : uses) EXPECT_GE(n, 10) << "every take is heard";
+
+  // A clip of one take is a sound meant to be the same every time.
+  a.probe.starts.clear();
+  a.src->play_once(tone(0.2f));
+  ASSERT_EQ(a.probe.starts.size(), 1u);
+  EXPECT_FLOAT_EQ(a.probe.starts[0].pitch, 1.3f);
+  EXPECT_FLOAT_EQ(a.probe.starts[0].volume, 0.5f);
+}
+
+TEST(SoundVariation, AVoiceTakenForANewOneFadesOutInsteadOfBeingCut) {
+  Probed p(1);
+  for (int i = 0; i < SoundSource::kMaxExtraVoices + 3; ++i) p.src->play_once(tone(1.0f));
+  ASSERT_EQ(p.probe.fades.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(p.probe.fades[i].first, i + 1) << "the oldest go first";
+    EXPECT_GE(p.probe.fades[i].second, 0.005f);
+  }
+  EXPECT_TRUE(p.probe.stopped.empty());
+
+  // On the null output the faded voice still sounds for a few milliseconds, then is gone.
+  World w;
+  w.time().fixed_dt = 0.004f;
+  auto* src = w.create("s")->add<SoundSource>();
+  w.run_frames(1);
+  for (int i = 0; i < SoundSource::kMaxExtraVoices + 1; ++i) src->play_once(tone(1.0f));
+  w.run_frames(1);
+  EXPECT_EQ(src->voices(), SoundSource::kMaxExtraVoices + 1) << "4 ms in, the faded voice is still heard";
+  w.run_frames(int(SoundSource::kStealFade / 0.004f) + 1);
+  EXPECT_EQ(src->voices(), SoundSource::kMaxExtraVoices);
+}
+
+TEST_F(SourceTest, APlacedStartWaitsItsDelayAndARepeatTooSoonIsLeftOut) {
+  Cue cue;
+  cue.delay = kDt;  // a frame of silence, then a clip of two frames
+  src->play_once(tone(2 * kDt), cue);
+  EXPECT_EQ(frames_until_silent(), 3);
+
+  Cue thin;
+  thin.min_gap = 1.5f * kDt;
+  SoundClipPtr brass = tone(0.1f);
+  EXPECT_NE(src->play_once(brass, thin), 0u);
+  EXPECT_EQ(src->play_once(brass, thin), 0u) << "the same frame: left out";
+  EXPECT_NE(src->play_once(tone(0.1f), thin), 0u) << "another clip is not held back";
+  frames(1);
+  EXPECT_EQ(src->play_once(brass, thin), 0u) << "one frame later is still too soon";
+  frames(1);
+  EXPECT_NE(src->play_once(brass, thin), 0u);
 }
 
 // ---- the OpenAL Soft output, on its own null backend ----------------------------------------

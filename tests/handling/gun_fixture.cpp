@@ -1,5 +1,6 @@
 #include "gun_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/registry.h"
@@ -18,19 +19,23 @@ SALVO_CLASS(AdvertProbe) {
 }
 
 unsigned RecordingAudio::start(const engine::Voice& v, float, float pitch) {
-  started.push_back({v.clip, pitch});
-  return ++next_;
+  started.push_back({v.clip, pitch, v.delay, v.loop, ++next_, clock + v.delay});
+  return next_;
+}
+
+bool RecordingAudio::is_take_of(const engine::SoundClipPtr& started, const engine::SoundClipPtr& clip) {
+  return started == clip || (clip && std::find(clip->takes.begin(), clip->takes.end(), started) != clip->takes.end());
 }
 
 int RecordingAudio::count(const engine::SoundClipPtr& clip) const {
   int n = 0;
-  for (auto& s : started) n += s.clip == clip;
+  for (auto& s : started) n += is_take_of(s.clip, clip);
   return n;
 }
 
 float RecordingAudio::last_pitch(const engine::SoundClipPtr& clip) const {
   for (auto it = started.rbegin(); it != started.rend(); ++it)
-    if (it->clip == clip) return it->pitch;
+    if (is_take_of(it->clip, clip)) return it->pitch;
   return 0.0f;
 }
 

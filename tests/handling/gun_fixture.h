@@ -28,18 +28,27 @@ class RecordingAudio : public engine::AudioDevice {
   struct Start {
     engine::SoundClipPtr clip;
     float pitch;
+    float delay = 0.0f;
+    bool loop = false;
+    unsigned handle = 0;
+    float at = 0.0f;  // when it is heard: the device's clock at the start, plus the delay
   };
   bool is_null() const override { return true; }
   unsigned start(const engine::Voice& v, float volume, float pitch) override;
   void update(unsigned, float, float, bool) override {}
-  void stop(unsigned) override {}
+  void stop(unsigned h) override { stopped.push_back(h); }
+  void fade_out(unsigned h, float) override { faded.push_back(h); }
   bool playing(unsigned) const override { return true; }
-  void advance(float) override {}
+  void advance(float real_dt) override { clock += real_dt; }
 
+  // Starts of `clip`, whichever of its takes each played.
   int count(const engine::SoundClipPtr& clip) const;
+  static bool is_take_of(const engine::SoundClipPtr& started, const engine::SoundClipPtr& clip);
   float last_pitch(const engine::SoundClipPtr& clip) const;  // 0 when never started
-  void clear() { started.clear(); }
+  void clear() { started.clear(), stopped.clear(), faded.clear(); }
   std::vector<Start> started;
+  std::vector<unsigned> stopped, faded;
+  float clock = 0.0f;
 
  private:
   unsigned next_ = 0;

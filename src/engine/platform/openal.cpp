@@ -12,6 +12,7 @@
 #include <cstring>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -121,6 +122,7 @@ class OpenAlAudio final : public AudioDevice {
   ~OpenAlAudio() override {
     for (auto& s : sources_) alSourceStop(s.id), alSourcei(s.id, AL_BUFFER, 0), alDeleteSources(1, &s.id);
     for (auto& [clip, b] : buffers_) alDeleteBuffers(1, &b.id);
+    for (auto& [key, id] : silences_) alDeleteBuffers(1, &id);
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(ctx_);
     alcCloseDevice(dev_);
@@ -137,12 +139,26 @@ class OpenAlAudio final : public AudioDevice {
     size_t i = free_source();
     if (!buffer || i == kNone) return 0;
     Source& s = sources_[i];
-    alSourcei(s.id, AL_BUFFER, ALint(buffer));
     s.buffer = buffer;
+    s.gain = volume;
+    s.fade_left = s.fade_total = 0.0f;
     alSourcei(s.id, AL_SOURCE_RELATIVE, AL_TRUE);  // 2D: no position, no distance fall-off
     alSource3f(s.id, AL_POSITION, 0.0f, 0.0f, 0.0f);
     alSourcef(s.id, AL_ROLLOFF_FACTOR, 0.0f);
-    set(s.id, volume, pitch, v.loop);
+    // A start inside the frame: silence queued ahead of the clip on the same source, so the two
+    // join sample-exactly. The silence plays at the voice's pitch too, hence its length.
+    ALuint lead = v.delay > 0.0f && v.position <= 0.0f ? silence_for(v.clip->sample_rate, v.delay * std::max(kMinPitch, pitch)) : 0;
+    if (lead) {
+      const ALuint queue[2] = {lead, buffer};
+      alSourcei(s.id, AL_BUFFER, 0);
+      alSourceQueueBuffers(s.id, 2, queue);
+    } else {
+      alSourcei(s.id, AL_BUFFER, ALint(buffer));
+    }
+    // A looping queue would repeat the silence: the loop is switched on once the silence is done.
+    s.loop_after_lead = lead && v.loop;
+    s.wants_loop = v.loop;
+    set(s, pitch, v.loop && !lead);
     if (v.position > 0.0f) alSourcef(s.id, AL_SEC_OFFSET, v.position);
     alSourcePlay(s.id);
     s.busy = true;
@@ -151,11 +167,22 @@ class OpenAlAudio final : public AudioDevice {
   }
 
   void update(unsigned h, float volume, float pitch, bool loop) override {
-    if (Source* s = find(h)) set(s->id, volume, pitch, loop);
+    if (Source* s = find(h)) {
+      s->gain = volume;
+      set(*s, pitch, loop && !s->loop_after_lead);
+      if (s->loop_after_lead) s->wants_loop = loop;
+    }
   }
 
   void stop(unsigned h) override {
     if (Source* s = find(h)) release(*s);
+  }
+
+  // The gain steps down once a frame; the mixer smooths each step over its own update.
+  void fade_out(unsigned h, float seconds) override {
+    Source* s = find(h);
+    if (!s || (s->fade_total > 0.0f && s->fade_left <= seconds)) return;
+    s->fade_left = s->fade_total = std::max(seconds, 1e-3f);
   }
 
   bool playing(unsigned h) const override {
@@ -166,8 +193,30 @@ class OpenAlAudio final : public AudioDevice {
     return state == AL_PLAYING || state == AL_PAUSED;
   }
 
-  // The mixer keeps its own time; here only buffers of clips nobody holds any more go.
-  void advance(float) override {
+  // The mixer keeps its own time; here fades step, loops behind a lead of silence start looping,
+  // and buffers of clips nobody holds any more go.
+  void advance(float real_dt) override {
+    for (auto& s : sources_) {
+      if (!s.busy) continue;
+      if (s.fade_total > 0.0f) {
+        s.fade_left -= real_dt;
+        if (s.fade_left <= 0.0f) {
+          release(s);
+          continue;
+        }
+        alSourcef(s.id, AL_GAIN, std::max(0.0f, s.gain) * s.fade_left / s.fade_total);
+      }
+      if (s.loop_after_lead) {
+        ALint done = 0;
+        alGetSourcei(s.id, AL_BUFFERS_PROCESSED, &done);
+        if (done > 0) {
+          ALuint lead = 0;
+          alSourceUnqueueBuffers(s.id, 1, &lead);
+          s.loop_after_lead = false;
+          alSourcei(s.id, AL_LOOPING, s.wants_loop ? AL_TRUE : AL_FALSE);
+        }
+      }
+    }
     if (++frames_ % 120 != 0) return;
     for (auto it = buffers_.begin(); it != buffers_.end();) {
       if (!it->second.clip.expired()) {
@@ -189,16 +238,40 @@ class OpenAlAudio final : public AudioDevice {
     bool busy = false;
     ALuint buffer = 0;
     unsigned long started = 0;
+    float gain = 1.0f;
+    float fade_left = 0.0f, fade_total = 0.0f;
+    bool loop_after_lead = false, wants_loop = true;
   };
   struct Buffer {
     std::weak_ptr<const SoundClip> clip;
     ALuint id = 0;
   };
 
-  static void set(ALuint id, float volume, float pitch, bool loop) {
-    alSourcef(id, AL_GAIN, std::max(0.0f, volume));
-    alSourcef(id, AL_PITCH, std::max(kMinPitch, pitch));
-    alSourcei(id, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+  static void set(const Source& s, float pitch, bool loop) {
+    const float fade = s.fade_total > 0.0f ? s.fade_left / s.fade_total : 1.0f;
+    alSourcef(s.id, AL_GAIN, std::max(0.0f, s.gain) * fade);
+    alSourcef(s.id, AL_PITCH, std::max(kMinPitch, pitch));
+    alSourcei(s.id, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+  }
+
+  // Silence buffers by rate and length, in steps of a quarter millisecond: a start lands within
+  // that of its time, and a few dozen small buffers serve every delay a frame can need.
+  ALuint silence_for(int rate, float seconds) {
+    const int steps = int(std::lround(seconds * 4000.0f));
+    if (steps <= 0 || rate <= 0) return 0;
+    const uint64_t key = uint64_t(rate) << 32 | uint32_t(steps);
+    if (auto it = silences_.find(key); it != silences_.end()) return it->second;
+    const std::vector<int16_t> zeros(size_t(std::max(1L, std::lround(steps * rate / 4000.0))), 0);
+    alGetError();
+    ALuint id = 0;
+    alGenBuffers(1, &id);
+    alBufferData(id, AL_FORMAT_MONO16, zeros.data(), ALsizei(zeros.size() * sizeof(int16_t)), rate);
+    if (alGetError() != AL_NO_ERROR) {
+      alDeleteBuffers(1, &id);
+      return 0;
+    }
+    silences_.emplace(key, id);
+    return id;
   }
 
   Source* find(unsigned h) {
@@ -213,6 +286,8 @@ class OpenAlAudio final : public AudioDevice {
     alSourcei(s.id, AL_BUFFER, 0);
     s.buffer = 0;
     s.busy = false;
+    s.fade_left = s.fade_total = 0.0f;
+    s.loop_after_lead = false;
     if (++s.gen == 0) s.gen = 1;
   }
 
@@ -269,6 +344,7 @@ class OpenAlAudio final : public AudioDevice {
   ALCcontext* ctx_;
   std::vector<Source> sources_;
   std::unordered_map<const SoundClip*, Buffer> buffers_;
+  std::unordered_map<uint64_t, ALuint> silences_;
   unsigned long clock_ = 0, frames_ = 0;
 };
 

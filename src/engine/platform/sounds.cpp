@@ -83,12 +83,31 @@ void mix_down(const uint8_t* data, size_t frames, const Format& f, SoundClip& ou
   }
 }
 
-// RIFF/WAVE with a fmt and a data chunk, in any order of other chunks.
+// Cue points past the first sample split the clip into takes: the clip keeps the first, and
+// each further take becomes a clip of its own.
+void split_takes(SoundClip& out, std::vector<uint32_t> cues) {
+  std::sort(cues.begin(), cues.end());
+  cues.erase(std::unique(cues.begin(), cues.end()), cues.end());
+  std::erase_if(cues, [&](uint32_t at) { return at == 0 || at >= out.samples.size(); });
+  if (cues.empty()) return;
+  cues.push_back(uint32_t(out.samples.size()));
+  for (size_t k = 0; k + 1 < cues.size(); ++k) {
+    auto take = std::make_shared<SoundClip>();
+    take->path = out.path + "#" + std::to_string(k + 2);
+    take->sample_rate = out.sample_rate;
+    take->samples.assign(out.samples.begin() + cues[k], out.samples.begin() + cues[k + 1]);
+    out.takes.push_back(std::move(take));
+  }
+  out.samples.resize(cues.front());
+}
+
+// RIFF/WAVE with a fmt and a data chunk, in any order of other chunks; a "cue " chunk marks takes.
 bool decode_wav(const std::vector<uint8_t>& b, SoundClip& out, std::string& err, std::string& warning) {
   if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
     return err = "not a RIFF/WAVE file", false;
   Format f;
-  bool have_format = false;
+  bool have_format = false, have_data = false;
+  std::vector<uint32_t> cues;
   size_t at = 12;
   while (at + 8 <= b.size()) {
     const uint8_t* head = b.data() + at;
@@ -99,7 +118,10 @@ bool decode_wav(const std::vector<uint8_t>& b, SoundClip& out, std::string& err,
     if (std::memcmp(head, "fmt ", 4) == 0) {
       if (!read_format(b.data() + body, size, f, err)) return false;
       have_format = true;
-    } else if (is_data) {
+    } else if (std::memcmp(head, "cue ", 4) == 0 && size >= 4) {
+      const size_t n = std::min<size_t>(u32(b.data() + body), (size - 4) / 24);
+      for (size_t i = 0; i < n; ++i) cues.push_back(u32(b.data() + body + 4 + 24 * i + 20));  // sample offset
+    } else if (is_data && !have_data) {
       if (!have_format) return err = "the data chunk comes before the fmt chunk", false;
       if (size > room) {
         warning = "the data chunk is cut short (" + std::to_string(room) + " of " + std::to_string(size) + " bytes)";
@@ -107,11 +129,14 @@ bool decode_wav(const std::vector<uint8_t>& b, SoundClip& out, std::string& err,
       }
       out.sample_rate = int(f.rate);
       mix_down(b.data() + body, size / f.block, f, out);
-      return true;
+      have_data = true;
     }
+    if (size > room) break;
     at = body + size + (size & 1u);  // chunks are padded to even sizes
   }
-  return err = have_format ? "no data chunk" : "no fmt chunk", false;
+  if (!have_data) return err = have_format ? "no data chunk" : "no fmt chunk", false;
+  split_takes(out, std::move(cues));
+  return true;
 }
 
 std::shared_ptr<SoundClip> silent(const std::string& key) {
