@@ -102,7 +102,7 @@ void gatlingtrigger::Pucaj() {
   trigger_parts::GuardScope guard(opalio_cekaj);
   bool chambered = shared::gizmo::OnceReloaded || shared::reload_script::OnceReloaded;
   if (!chambered || bulletsNo::Bullets < 1 || shared::swipeHoriz::locked) return;
-  if (aud) aud->play_once(GunShot);
+  if (aud) aud->play_once(GunShot, shot_cue());
   P += 1;
   recoil();
   puff_smoke();

@@ -69,7 +69,7 @@ void mguntrigger::Pucaj() {
   bool both_safe = shared::swipeHoriz::locked && shared::kalasLock::locked;
   if (!shared::gizmo::OnceReloaded || bulletsNo::Bullets < 1 || both_safe) return;
   if (anim) anim->play("trigger_back");
-  if (aud) aud->play_once(GunShot);
+  if (aud) aud->play_once(GunShot, shot_cue());
   if (fireeff) fireeff->play();
   puff_smoke();
   P += 1;

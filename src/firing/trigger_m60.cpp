@@ -54,7 +54,7 @@ void trigger_script_m60::Pucaj() {
   if (!shared::reload_script_m60::OnceReloaded || bullets_m60::Bullets < 1) return;
   if (anim) anim->play("trigger_back");
   trigger_parts::play_emitter(parts.beside(*this, "eff_pucaj"));
-  if (aud) aud->play_once(GunShot);
+  if (aud) aud->play_once(GunShot, shot_cue());
   trigger_parts::shot_feedback(world());
   start_sequence("Shells", Shells(Shells_falls));
   start_sequence("WaitAnim", recoil_and_return("m60_recoil", 2.3f, 0.1f));

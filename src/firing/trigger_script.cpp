@@ -121,9 +121,23 @@ void Trigger::cycle_bolt_panel() {
   }
 }
 
+engine::Cue Trigger::cue_after(float due) const {
+  const engine::Time& t = time();
+  const float speed = t.speed > 0.0f ? t.speed : 1.0f;
+  const float frame = t.real_delta;
+  engine::Cue cue;
+  cue.delay = std::clamp(frame - (t.time - due) / speed, 0.0f, frame);
+  return cue;
+}
+
 engine::Sequence Trigger::Shells(engine::SoundClipPtr falls) {
-  co_await engine::wait_seconds(1.3f);
-  if (aud) aud->play_once(falls);
+  constexpr float kFall = 1.3f;
+  constexpr float kShortestGap = 0.09f;
+  const float due = shotDue_ + kFall;
+  co_await engine::wait_seconds(kFall);
+  engine::Cue cue = cue_after(due);
+  cue.min_gap = kShortestGap;
+  if (aud) aud->play_once(falls, cue);
 }
 
 engine::Sequence Trigger::recoil_and_return(const char* clip, float speed, float seconds) {
@@ -228,7 +242,7 @@ void trigger_script::Pucaj() {
   if (anim) anim->play("trigger_back");
   trigger_parts::play_emitter(parts.beside(*this, "eff_pucaj"));
   trigger_parts::shot_feedback(world());
-  if (aud) aud->play_once(GunShot);
+  if (aud) aud->play_once(GunShot, shot_cue());
   start_sequence("Shells", Shells(Shells_falls));
   start_sequence("WaitShells", WaitShells());
   start_sequence("WaitAnim", WaitAnim());

@@ -92,6 +92,7 @@ class Trigger : public engine::Behaviour {
   template <class Press> bool pull(float fireRate, Press press) {
     if (!input().button("Fire1")) return false;
     if (!rate_gate(time(), nextFire, fireRate, pressed_)) return false;
+    shotDue_ = nextFire - fireRate;
     if (!pressed_) {
       pressed_ = true;
       press();
@@ -108,12 +109,18 @@ class Trigger : public engine::Behaviour {
   template <class Counter> void spend_round(std::string_view what) {
     if (auto* counter = parts.part<Counter>(*this, "gui_bullets", what)) counter->dec_bulets();
   }
-  // Shells landing, `Shells_falls` played 1.3 s after a shot.
+  // How the shot's sound starts: the gate passes once a frame, but the shot fell due somewhere
+  // inside the frame before; its sound is placed one frame after that moment, so a burst is
+  // heard at the gun's own even rate rather than at whole frames.
+  engine::Cue shot_cue() const { return cue_after(shotDue_); }
+  // Shells landing, `Shells_falls` played 1.3 s after a shot, placed like the shot and left out
+  // when the last one landed too short a while before (a fast gun's brass would be a hiss).
   engine::Sequence Shells(engine::SoundClipPtr falls);
   // The gun's recoil on "MasterParent": `clip` forward at `speed`, and after `seconds` back.
   engine::Sequence recoil_and_return(const char* clip, float speed, float seconds);
 
   float nextFire = 0.0f;
+  float shotDue_ = 0.0f;                     // game time the gate's last opening fell due
   bool opalio_cekaj = false;                 // re-entry guard of Pucaj
   bool opalio_single_ne_pucaj_vise = false;  // single-shot latch
   engine::CompRef<engine::AnimationPlayer> anim;
@@ -123,6 +130,8 @@ class Trigger : public engine::Behaviour {
   PartFinder parts;
 
  private:
+  // A start one frame after `due` (game time), as a delay from now.
+  engine::Cue cue_after(float due) const;
   bool& pressed_;
 };
 

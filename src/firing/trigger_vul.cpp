@@ -63,7 +63,7 @@ void trigger_script_vul::Pucaj() {
   trigger_parts::GuardScope guard(opalio_cekaj);
   if (shared::lock_script_vul::lock_locked || bullets_vul::Bullets < 1) return;
   if (anim) anim->play("trigger_back");
-  if (aud) aud->play_once(GunShot);
+  if (aud) aud->play_once(GunShot, shot_cue());
   trigger_parts::play_emitter(parts.beside(*this, "eff_pucaj"));
   trigger_parts::shot_feedback(world());
   vulcan_cyl::pozicija += 1;

@@ -82,6 +82,31 @@ TEST_F(M60Test, HeldForASecondTheFirstShotComesOneIntervalAfterThePressAndEveryS
   EXPECT_EQ(w.find("Caure")->get<engine::ParticleEmitter>()->alive(), 8) << "one shell particle per shot";
 }
 
+// The gate passes once a frame, but each shot's sound is placed where the shot fell due, so a
+// burst is heard at the gun's own rate: every interval within a millisecond of `fireRate`, at
+// rates that do not divide the frame rate.
+TEST_F(M60Test, EveryShotIsHeardOneRateIntervalAfterTheLastWhateverTheFrameRate) {
+  struct Case {
+    float fire_rate;
+    float hz;
+  } cases[] = {{0.046f, 60}, {0.05f, 60}, {0.109f, 60}, {0.046f, 144}, {0.086f, 30}, {0.1f, 100}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.fire_rate) + " s at " + std::to_string(c.hz) + " Hz");
+    bench::reset_shared_state();
+    w.time().fixed_dt = 1.0f / c.hz;
+    trig->fireRate = c.fire_rate;
+    ready();
+    audio.clear();
+    hold_trigger(int(c.hz), trig->GunShot);
+    release();
+    std::vector<float> heard;
+    for (const auto& s : audio.started)
+      if (bench::RecordingAudio::is_take_of(s.clip, trig->GunShot)) heard.push_back(s.at);
+    ASSERT_GE(heard.size(), 8u);
+    for (size_t i = 1; i < heard.size(); ++i) EXPECT_NEAR(heard[i] - heard[i - 1], c.fire_rate, 0.001f) << "shot " << i;
+  }
+}
+
 TEST_F(M60Test, AFullBoxFiresAHundredShotsAndTheEmptyGunIsUncocked) {
   ready();
   EXPECT_EQ(bullets_m60::Bullets, 100) << "chambering from an empty chamber spends nothing";
