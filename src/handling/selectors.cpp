@@ -267,6 +267,7 @@ engine::Sequence swipeHoriz::DoneFalse() {
 SALVO_CLASS(lock_script_vul) {
   c.field("start_gun", &lock_script_vul::start_gun);
   c.field("minigun_end", &lock_script_vul::minigun_end);
+  c.field("minigun_loop", &lock_script_vul::minigun_loop);
   c.static_field("lock_locked", &lock_script_vul::lock_locked);
   c.static_field("lock_auto", &lock_script_vul::lock_auto);
   c.static_field("prstDole", &lock_script_vul::prstDole);
@@ -290,8 +291,32 @@ void lock_script_vul::on_press() {
   paliBool = !paliBool;
   prstDole = true;
   stop_all_sequences();
+  // The spin-up belongs to switching on; switching off is the spin-down alone (in Mode).
+  if (paliBool) motor_on(true);
   start_sequence("Mode", Mode());
-  play_once(aud, start_gun);
+}
+
+void lock_script_vul::motor_on(bool from_rest) {
+  if (!aud) return;
+  // The loop comes in under the spin-up's last few milliseconds, as it fades out.
+  constexpr float kOverlap = 0.04f;
+  float wait = 0.0f;
+  if (from_rest && start_gun) {
+    spinUpVoice_ = aud->play_once(start_gun);
+    wait = std::max(0.0f, start_gun->length() - kOverlap);
+  }
+  if (aud->voice_playing(loopVoice_)) return;
+  engine::Cue loop;
+  loop.loop = true;
+  loop.delay = wait;
+  loopVoice_ = aud->play_once(minigun_loop, loop);
+}
+
+void lock_script_vul::motor_off() {
+  if (!aud) return;
+  aud->fade_voice(spinUpVoice_, 0.03f);
+  aud->fade_voice(loopVoice_, 0.05f);
+  spinUpVoice_ = loopVoice_ = 0;
 }
 
 void lock_script_vul::on_release() { prstDole = false; }
@@ -301,10 +326,12 @@ engine::Sequence lock_script_vul::Mode() {
     lock_locked = false;
     lock_auto = true;
     play(anim, "locked_auto");
+    motor_on(false);  // already turning when the gun comes back: the loop, no spin-up
     co_await engine::wait_seconds(0.3f);
     start_sequence("Radi", Radi());
     stop_sequence("neRadi");
   } else {
+    motor_off();
     play_once(aud, minigun_end);
     lock_locked = true;
     lock_auto = false;

@@ -90,7 +90,8 @@ class swipeHoriz : public shared::HeldControl<shared::swipeHoriz>, public shared
 
 class lock_script_vul : public shared::HeldControl<shared::lock_script_vul>, public shared::lock_script_vul {
  public:
-  engine::SoundClipPtr start_gun, minigun_end;  // switch sound; spin-down sound
+  engine::SoundClipPtr start_gun, minigun_end;  // spin-up (the switch going on); spin-down
+  engine::SoundClipPtr minigun_loop;            // the motor at speed, looped while the barrels turn
   bool paliBool = false;                        // spin wanted
 
   void on_activate() override;
@@ -102,7 +103,12 @@ class lock_script_vul : public shared::HeldControl<shared::lock_script_vul>, pub
   engine::Sequence Mode();
   engine::Sequence Radi();
   engine::Sequence neRadi();
+  // The motor's sound: the spin-up handing over to the loop, or (`from_rest` false, the switch
+  // found on after the gun was away) the loop at once; and both gone as the spin-down starts.
+  void motor_on(bool from_rest);
+  void motor_off();
 
   engine::CompRef<engine::AnimationPlayer> anim;
   engine::CompRef<engine::SoundSource> aud;
+  unsigned spinUpVoice_ = 0, loopVoice_ = 0;
 };

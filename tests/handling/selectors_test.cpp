@@ -1,6 +1,7 @@
 // The four fire-mode selectors on the bench gun's "lock" hit area.
 #include "handling/selectors.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -309,11 +310,74 @@ class SpinSwitchTest : public SelectorTest {
     spin = attach<lock_script_vul>(lock, [&](lock_script_vul& s) {
       s.start_gun = start_gun;
       s.minigun_end = minigun_end;
+      s.minigun_loop = motor_loop;
     });
     frames(1);
   }
+  // The clips started from the `from`th start on, by name, with their delays and loop flags.
+  std::vector<bench::RecordingAudio::Start> starts_since(size_t from) const {
+    return {audio.started.begin() + long(from), audio.started.end()};
+  }
+  const bench::RecordingAudio::Start* started(const engine::SoundClipPtr& clip) const {
+    for (const auto& s : audio.started)
+      if (s.clip == clip) return &s;
+    return nullptr;
+  }
+  bool faded(unsigned handle) const { return std::count(audio.faded.begin(), audio.faded.end(), handle) > 0; }
   lock_script_vul* spin = nullptr;
+  engine::SoundClipPtr motor_loop = bench::make_sound("motor_loop", 1.0f);
 };
+
+// The motor: spin-up handing over to a loop while the barrels turn, the spin-down only when
+// switched off, and switching off starting that one clip and nothing else.
+TEST_F(SpinSwitchTest, TheMotorSpinsUpIntoItsLoopAndSwitchingOffStartsOnlyTheSpinDown) {
+  struct Case {
+    const char* what;
+    float on_for;
+  } cases[] = {{"off while turning", 1.5f}, {"off during the spin-up", 0.2f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    audio.clear();
+    press(lock);
+    release();
+    const auto* up = started(start_gun);
+    const auto* loop = started(motor_loop);
+    ASSERT_TRUE(up && loop);
+    EXPECT_FLOAT_EQ(up->delay, 0.0f);
+    EXPECT_FALSE(up->loop);
+    EXPECT_TRUE(loop->loop);
+    EXPECT_NEAR(loop->delay, start_gun->length() - 0.04f, 1e-4f) << "the loop takes over as the spin-up ends";
+    const unsigned up_handle = up->handle, loop_handle = loop->handle;
+    seconds(c.on_for);
+    EXPECT_EQ(audio.count(start_gun), 1);
+    EXPECT_EQ(audio.count(motor_loop), 1) << "one loop, however long the barrels turn";
+
+    const size_t before_off = audio.started.size();
+    press(lock);
+    release();
+    seconds(0.5f);
+    const auto off = starts_since(before_off);
+    ASSERT_EQ(off.size(), 1u) << "switching off starts exactly one clip";
+    EXPECT_EQ(off[0].clip, minigun_end);
+    EXPECT_TRUE(faded(up_handle) && faded(loop_handle)) << "the spin-up and the loop fade as the spin-down starts";
+    EXPECT_TRUE(audio.stopped.empty()) << "nothing is cut";
+  }
+}
+
+TEST_F(SpinSwitchTest, AMotorLeftOnComesBackAsTheLoopAlone) {
+  press(lock);
+  release();
+  seconds(2.0f);
+  lock->set_active(false);
+  const size_t before = audio.started.size();
+  lock->set_active(true);
+  seconds(0.5f);
+  const auto back = starts_since(before);
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(back[0].clip, motor_loop);
+  EXPECT_FLOAT_EQ(back[0].delay, 0.0f);
+  EXPECT_TRUE(back[0].loop);
+}
 
 TEST_F(SpinSwitchTest, OnSpinsUpThenStepsABarrelEveryInterval) {
   press(lock);
