@@ -36,42 +36,8 @@ mkdir -p "$work/ref"
 (cd "$work/ref" && SDL_VIDEODRIVER=offscreen "$salvo" --headless --seed 1 --gun 0 --size 1280x720 --data-dir "$work/ref-data" \
    --script ../reference.script >"$work/reference.log" 2>&1) || { cat "$work/reference.log" >&2; exit 1; }
 
-# Xvfb picks a free display itself and writes its number: parallel runs never collide.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -1 "$work/display")
-unset SDL_VIDEODRIVER
-
-shot() { import -window "${win:-root}" "$work/$1.png" 2>/dev/null; }
-# Pixels of REGION that differ between a window shot and a reference (ref/NAME) by more than a
-# tenth of the colour range.
-differing() {
-  convert "$work/$1.png" -crop "$3" +repage "$work/crop-a.png"
-  convert "$work/$2.png" -crop "$3" +repage "$work/crop-b.png"
-  compare -metric AE -fuzz 10% "$work/crop-a.png" "$work/crop-b.png" null: 2>&1 | cut -d' ' -f1 || true
-}
-# Whether REGION of two shots agrees: at most 0.1% of its pixels differ. The window and the
-# headless run draw alike to the pixel; a lever a few degrees round already moves 0.5%.
-agrees() {
-  local size=${3%%+*} n
-  n=$(differing "$1" "$2" "$3")
-  [[ $n =~ ^[0-9]+$ ]] && [ "$n" -le $(( ${size%x*} * ${size#*x} / 1000 )) ]
-}
-# Shoots the window as NAME until REGION agrees with the shot WANT ("match") or no longer does
-# ("change"); the deadline is 30 s. WANT is a reference as ref/NAME or an earlier window shot.
-wait_for() {
-  local how=$1 name=$2 want=$3 region=$4
-  for _ in $(seq 300); do
-    shot "$name"
-    if [ "$how" = match ] && agrees "$name" "$want" "$region"; then return 0; fi
-    if [ "$how" = change ] && ! agrees "$name" "$want" "$region"; then return 0; fi
-    sleep 0.1
-  done
-  echo "$name: the window's $region did not $how $want ($(differing "$name" "$want" "$region") pixels differ)" >&2
-  return 1
-}
+source "$(dirname "$0")/window_lib.sh"
+start_xvfb 1280x720
 
 # The gamepad: lines written to this pipe press the program's virtual pad.
 mkfifo "$work/pad"

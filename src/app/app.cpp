@@ -120,12 +120,9 @@ bool App::start() {
   // renderer touch SDL alone, so the two never meet.
   world_->set_screen_size(opt_.window_size());
   bool scene_opened = false, opened = false;
+  engine::platform::WindowPlacement kept = kept_window_placement();  // before the worker uses the store
   engine::platform::run_beside([this, &scene_opened] { scene_opened = open_start_scene(); },
-                               [this, &opened] {
-                                 window_ = std::make_unique<engine::platform::Window>();
-                                 opened = window_->open("Salvo", opt_.window_size(), opt_.headless);
-                                 if (opened) renderer_ = std::make_unique<engine::platform::Renderer>(*window_);
-                               });
+                               [this, &opened, &kept] { opened = open_window(kept); });
   if (!opened) {
     engine::log_error("cannot open a window" + std::string(opt_.headless ? " (even off screen)" : ": is there a display? Try --headless"));
     return false;
@@ -137,6 +134,39 @@ bool App::start() {
   engine::platform::answer_page([this](std::string_view q) { return answer_page(q); });
   engine::platform::when_page_hidden([this] { store_->save(); });
   return true;
+}
+
+engine::platform::WindowPlacement App::kept_window_placement() const {
+  engine::platform::WindowPlacement kept;
+  bool restore = !opt_.headless && !opt_.size && !engine::platform::in_browser();
+  if (restore) {
+    glm::ivec2 size{settings::read(*store_, settings::windowWidth), settings::read(*store_, settings::windowHeight)};
+    glm::ivec2 at{settings::read(*store_, settings::windowX), settings::read(*store_, settings::windowY)};
+    if (size.x >= 16 && size.y >= 16 && size.x <= 16384 && size.y <= 16384) kept.size = size;
+    if (at.x != -1 || at.y != -1) kept.position = at;
+    kept.fullscreen = settings::read(*store_, settings::windowFullscreen) == 1;
+  }
+  return kept;
+}
+
+bool App::open_window(const engine::platform::WindowPlacement& kept) {
+  glm::ivec2 size = kept.size.x > 0 ? kept.size : opt_.window_size();
+  window_ = std::make_unique<engine::platform::Window>();
+  if (!window_->open("Salvo", size, opt_.headless, {}, kept.position)) return false;
+  if (kept.fullscreen) window_->set_fullscreen(true);
+  renderer_ = std::make_unique<engine::platform::Renderer>(*window_);
+  return true;
+}
+
+void App::keep_window_placement() {
+  if (!window_ || window_->headless() || engine::platform::in_browser()) return;
+  engine::platform::WindowPlacement p = window_->placement();
+  if (p.size.x <= 0 || p.size.y <= 0) return;
+  settings::write(*store_, settings::windowX, p.position ? p.position->x : -1);
+  settings::write(*store_, settings::windowY, p.position ? p.position->y : -1);
+  settings::write(*store_, settings::windowWidth, p.size.x);
+  settings::write(*store_, settings::windowHeight, p.size.y);
+  settings::write(*store_, settings::windowFullscreen, p.fullscreen ? 1 : 0);
 }
 
 bool App::open_cameras() {
@@ -253,7 +283,12 @@ void App::print_sample() const {
 bool App::screenshot(const std::filesystem::path& file) { return renderer_ && renderer_->screenshot(file); }
 
 bool App::resize(glm::ivec2 size) {
-  if (!window_->headless()) return window_->set_size(size);
+  if (!window_->headless()) {
+    // A window manager may keep the window as it is; the game goes on at the size it really has.
+    window_->set_size(size);
+    world_->set_screen_size(window_->size());
+    return true;
+  }
   // An off-screen surface keeps the size it was made with, so a headless run draws on a new one;
   // its pictures are made again at the sizes the new screen needs.
   std::string backend = window_->backend();
@@ -264,6 +299,7 @@ bool App::resize(glm::ivec2 size) {
     return false;
   }
   renderer_ = std::make_unique<engine::platform::Renderer>(*window_);
+  world_->set_screen_size(window_->size());
   return true;
 }
 
@@ -303,6 +339,7 @@ int App::finish(int status) {
     if (status == 0) status = 2;
   }
   if (opt_.bench) print_bench();
+  keep_window_placement();
   store_->save();
   // Stopped by a signal: the run did not finish, whatever it had checked so far.
   if (int sig = engine::platform::stop_signal()) return 128 + sig;

@@ -18,6 +18,7 @@ class Cameras;
 namespace platform {
 class Window;
 class Renderer;
+struct WindowPlacement;
 }  // namespace platform
 }  // namespace engine
 
@@ -47,6 +48,10 @@ class App {
   bool screenshot(const std::filesystem::path& file);
   bool resize(glm::ivec2 size);  // the script's `size`: the window takes a new size
   bool open_cameras();      // false on a bad --camera (already logged)
+  // The window as the last run left it, unless --size or --headless says otherwise.
+  engine::platform::WindowPlacement kept_window_placement() const;
+  bool open_window(const engine::platform::WindowPlacement& kept);
+  void keep_window_placement();  // for the next run
   bool open_start_scene();  // false when the scene cannot be opened (already logged)
   void print_bench() const;
   void print_sample() const;  // --sample-every

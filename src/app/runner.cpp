@@ -372,9 +372,9 @@ void ScriptRunner::set(const std::vector<std::string>& w) {
 bool ScriptRunner::resize(const Line& l) {
   glm::ivec2 wh{0};
   to_size(l.words[1], wh);
+  // The program's window takes the world to the size it has; without one the world takes it.
   if (host_.resize && !host_.resize(wh)) return fail_input(l, "the window could not be made " + l.words[1]), false;
-  // The world takes the size at once; the window's next poll confirms it.
-  host_.world.set_screen_size(wh);
+  if (!host_.resize) host_.world.set_screen_size(wh);
   return true;
 }
 

@@ -79,6 +79,13 @@ inline constexpr Key<int> maxNu{"maxNu", 0};
 // A banner server folder address that replaces the scenes' own; "" keeps theirs.
 inline constexpr Key<std::string_view> bannerUrl{"bannerUrl", ""};
 
+// ---- the desktop window, kept by the program from one run to the next -----------------------
+// Its place (-1 when never kept: centred), its size when not full screen (0: the default) and
+// whether it was full screen, as the last run left them.
+inline constexpr Key<int> windowX{"windowX", -1}, windowY{"windowY", -1};
+inline constexpr Key<int> windowWidth{"windowWidth", 0}, windowHeight{"windowHeight", 0};
+inline constexpr Key<int> windowFullscreen{"windowFullscreen", 0};
+
 // ---- the twenty control toggles (element i of "checkKontrole") -------------------------------
 enum class Toggle : std::size_t {
   vibrate = 0,          // the phone vibrates on every shot

@@ -178,6 +178,34 @@ TEST_F(WindowEvents, TheVirtualGamepadWorksThroughSdlsControllerEvents) {
   EXPECT_TRUE(world.input().key("space")) << "a bad line changes nothing";
 }
 
+// A pad pulled out mid-burst sends no release: the window lets go of what it held, and keeps what
+// another pad still holds. A pad plugged in later works from its first button.
+TEST_F(WindowEvents, AnUnpluggedPadLetsGoAndOnePluggedInLaterWorksAtOnce) {
+  engine::platform::VirtualGamepad one, two;
+  ASSERT_TRUE(one.attach());
+  frame();
+  ASSERT_TRUE(one.apply("a down"));
+  ASSERT_TRUE(one.apply("x down"));
+  frame();
+  ASSERT_TRUE(world.input().key("space"));
+  ASSERT_TRUE(world.input().key("r"));
+  ASSERT_TRUE(two.attach());
+  frame();
+  ASSERT_TRUE(two.apply("x down"));
+  frame();
+  EXPECT_TRUE(one.apply("unplug"));
+  frame();
+  EXPECT_FALSE(world.input().key("space")) << "the trigger is let go";
+  EXPECT_TRUE(world.input().key("r")) << "the other pad still holds it";
+  EXPECT_FALSE(one.apply("a up")) << "an unplugged pad has no buttons";
+
+  EXPECT_TRUE(one.apply("plug"));
+  frame();
+  EXPECT_TRUE(one.apply("a down"));
+  frame();
+  EXPECT_TRUE(world.input().key("space")) << "the pad plugged in again fires at once";
+}
+
 TEST_F(WindowEvents, FingersBecomeTouchesAndTheFirstIsThePrimaryPointer) {
   finger(SDL_FINGERDOWN, 77, 0.25f, 0.25f);
   frame();

@@ -15,8 +15,14 @@ constexpr size_t kLongestLine = 256;  // "leftshoulder down" is 17
 
 VirtualGamepad::~VirtualGamepad() {
   if (stdin_flags_ >= 0) fcntl(STDIN_FILENO, F_SETFL, stdin_flags_);
+  detach();
+}
+
+void VirtualGamepad::detach() {
   if (joystick_) SDL_JoystickClose(joystick_);
   if (device_ >= 0) SDL_JoystickDetachVirtual(device_);
+  joystick_ = nullptr;
+  device_ = -1;
 }
 
 bool VirtualGamepad::attach() {
@@ -36,6 +42,8 @@ bool VirtualGamepad::attach() {
     log_error(std::string("cannot attach the virtual gamepad: ") + SDL_GetError());
     return false;
   }
+  if (reading_) return true;  // plugged in again
+  reading_ = true;
   // The frame loop must never wait on a test's input.
   stdin_flags_ = fcntl(STDIN_FILENO, F_GETFL);
   if (stdin_flags_ >= 0) fcntl(STDIN_FILENO, F_SETFL, stdin_flags_ | O_NONBLOCK);
@@ -44,7 +52,7 @@ bool VirtualGamepad::attach() {
 }
 
 void VirtualGamepad::pump() {
-  if (!joystick_ || input_closed_) return;
+  if (!reading_ || input_closed_) return;
   char buf[256];
   ssize_t n;
   while ((n = read(STDIN_FILENO, buf, sizeof buf)) > 0) pending_.append(buf, size_t(n));
@@ -62,6 +70,14 @@ bool VirtualGamepad::apply(const std::string& line) {
   std::string name, state, extra;
   words >> name >> state >> extra;
   if (name.empty()) return true;  // a blank line
+  if ((name == "unplug" || name == "plug") && state.empty()) {
+    if (name == "unplug") detach();
+    return name == "unplug" || attach();
+  }
+  if (!joystick_) {
+    log_error("virtual gamepad: \"" + line + "\" while it is unplugged");
+    return false;
+  }
   SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(name.c_str());
   if (button == SDL_CONTROLLER_BUTTON_INVALID || (state != "down" && state != "up") || !extra.empty()) {
     log_error("virtual gamepad: \"" + line + "\" is not BUTTON down|up");

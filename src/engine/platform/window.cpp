@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 
 #include "engine/log.h"
 #include "engine/world.h"
@@ -28,6 +31,22 @@ std::string gl_renderer_name() {
   const unsigned char* s = get ? get(kGlRenderer) : nullptr;
   return s ? reinterpret_cast<const char*>(s) : "";
 }
+
+// A window manager carries a request out a little later; SDL waits 100 ms for it at most. The
+// size is checked against the server's this many frames after a request or a window event.
+constexpr int kSettleFrames = 30;
+
+// Whether at least a 64-point corner of the rectangle lies on one of the displays.
+bool on_a_display(glm::ivec2 position, glm::ivec2 size) {
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect d{};
+    if (SDL_GetDisplayBounds(i, &d) != 0) continue;
+    int w = std::min(position.x + size.x, d.x + d.w) - std::max(position.x, d.x);
+    int h = std::min(position.y + size.y, d.y + d.h) - std::max(position.y, d.y);
+    if (w >= 64 && h >= 64) return true;
+  }
+  return false;
+}
 }  // namespace
 
 Window::Window() = default;
@@ -40,7 +59,8 @@ Window::~Window() {
   if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool Window::open(const std::string& title, glm::ivec2 size, bool headless, std::string_view backend) {
+bool Window::open(const std::string& title, glm::ivec2 size, bool headless, std::string_view backend,
+                  std::optional<glm::ivec2> position) {
   if (window_) return true;
   headless_ = headless;
   if (headless) {
@@ -55,6 +75,9 @@ bool Window::open(const std::string& title, glm::ivec2 size, bool headless, std:
   // Touch and mouse stay apart: fingers arrive as fingers, and mouse events made from touches are ignored.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+  // The desktop entry finds the window by its class; under Wayland by the entry's own name.
+  setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", "org.salvo.Salvo", 0);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     log_error(std::string("cannot start SDL video: ") + SDL_GetError());
     return false;
@@ -67,7 +90,9 @@ bool Window::open(const std::string& title, glm::ivec2 size, bool headless, std:
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (headless) flags |= SDL_WINDOW_HIDDEN;
   size = glm::max(size, glm::ivec2(1));
-  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
+  if (position && (headless || !on_a_display(*position, size))) position.reset();
+  int x = position ? position->x : int(SDL_WINDOWPOS_CENTERED), y = position ? position->y : int(SDL_WINDOWPOS_CENTERED);
+  window_ = SDL_CreateWindow(title.c_str(), x, y, size.x, size.y, flags);
   if (!window_) {
     log_error(std::string("cannot open a window: ") + SDL_GetError());
     return false;
@@ -77,8 +102,12 @@ bool Window::open(const std::string& title, glm::ivec2 size, bool headless, std:
     window_ = nullptr;
     return false;
   }
+  if (!headless) {
+    follow_real_size();  // a window manager may have fitted a large window to the screen already
+    settle_frames_ = kSettleFrames;
+    gamepads_open();  // pads then arrive as SDL_CONTROLLERDEVICEADDED
+  }
   last_size_ = this->size();
-  if (!headless) gamepads_open();  // pads then arrive as SDL_CONTROLLERDEVICEADDED
   return true;
 }
 
@@ -145,16 +174,83 @@ bool Window::attach_virtual_gamepad() {
   return virtual_pad_->attach();
 }
 
+WindowRect Window::current_rect() const {
+  WindowRect r;
+  SDL_GetWindowPosition(window_, &r.position.x, &r.position.y);
+  SDL_GetWindowSize(window_, &r.size.x, &r.size.y);
+  return r;
+}
+
+WindowPlacement Window::placement() const {
+  if (!window_ || headless_) return {};
+  WindowRect r = fullscreen_ ? windowed_ : current_rect();
+  return {r.position, r.size, fullscreen_};
+}
+
 void Window::set_fullscreen(bool on) {
   if (!window_ || headless_ || on == fullscreen_) return;
+  if (on) windowed_ = current_rect();
+  settle_frames_ = kSettleFrames;
+  // With no window manager nobody carries out SDL's request, yet SDL would report the display's
+  // size from then on.
+  if (covering_ || x11_fullscreen_manager(window_) == false) {
+    cover_display(on);
+    return;
+  }
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
   else log_warning(std::string("fullscreen: ") + SDL_GetError());
+}
+
+// Full screen without a window manager: a borderless window over the whole display, which the
+// server grants at once since nobody stands between.
+void Window::cover_display(bool on) {
+  WindowRect want = windowed_;
+  if (on) {
+    SDL_Rect d{};
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &d) != 0) {
+      log_warning(std::string("fullscreen: ") + SDL_GetError());
+      return;
+    }
+    want = {{d.x, d.y}, {d.w, d.h}};
+  }
+  SDL_SetWindowBordered(window_, on ? SDL_FALSE : SDL_TRUE);
+  SDL_SetWindowPosition(window_, want.position.x, want.position.y);
+  SDL_SetWindowSize(window_, want.size.x, want.size.y);
+  std::optional<WindowRect> real = x11_real_rect(window_);
+  if (on && real && real->size != want.size) {
+    log_warning("full screen is not available on this display: the window stays as it is");
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowPosition(window_, windowed_.position.x, windowed_.position.y);
+    SDL_SetWindowSize(window_, windowed_.size.x, windowed_.size.y);
+    on = false;
+  }
+  fullscreen_ = covering_ = on;
+  follow_real_size();
+}
+
+void Window::follow_real_size() {
+  if (!window_ || headless_ || (fullscreen_ && !covering_)) return;  // the manager is still carrying it out
+  std::optional<WindowRect> real = x11_real_rect(window_);
+  if (!real || real->size.x <= 0 || real->size.y <= 0) return;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  // Asking SDL for the size the window already has changes nothing on screen, but SDL takes it
+  // as the window's size and tells the renderer.
+  if (real->size != glm::ivec2(w, h)) SDL_SetWindowSize(window_, real->size.x, real->size.y);
 }
 
 bool Window::set_size(glm::ivec2 size) {
   if (!window_ || size.x <= 0 || size.y <= 0) return false;
   set_fullscreen(false);
   SDL_SetWindowSize(window_, size.x, size.y);
+  settle_frames_ = kSettleFrames;
+  // SDL reports what it asked for; the server says what the window manager made of it.
+  std::optional<WindowRect> real = x11_real_rect(window_);
+  for (int waited_ms = 0; real && real->size != size && waited_ms < 300; waited_ms += 10) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    real = x11_real_rect(window_);
+  }
+  if (real && real->size != size) follow_real_size();
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);
   if (w == size.x && h == size.y) return true;
@@ -179,6 +275,7 @@ bool Window::poll(World& world) {
   if (virtual_pad_) virtual_pad_->pump();
   SDL_Event e;
   while (SDL_PollEvent(&e)) handle(e, input);
+  if (settle_frames_ > 0 && --settle_frames_ == 0) follow_real_size();
   if (touch_event_ || !fingers_.empty()) {
     input.set_fingers(fingers_);
     // Age the fingers as Input does, so the next frame starts from what it reported.
@@ -198,6 +295,9 @@ void Window::handle(const SDL_Event& e, Input& input) {
       break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED ||
+          e.window.event == SDL_WINDOWEVENT_RESTORED)
+        settle_frames_ = kSettleFrames;
       // A key or button held while the window lost focus would never see its release.
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) release_all(input);
       break;
@@ -237,17 +337,22 @@ void Window::handle(const SDL_Event& e, Input& input) {
       handle_finger(e, input);
       break;
     case SDL_CONTROLLERDEVICEADDED:
+      // A pad plugged in while the game runs is opened here and works from its first button.
       SDL_GameControllerOpen(e.cdevice.which);
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      pad_removed(e.cdevice.which, input);
       break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
-      handle_pad_button(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN, input);
+      handle_pad_button(e.cbutton.which, e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN, input);
       break;
     case SDL_CONTROLLERAXISMOTION:
       // The right trigger fires like A: held past half way.
       if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
-        bool held = e.caxis.value > 16384;
-        if (held != pad_trigger_) pad_trigger_ = held, input.set_key("space", held || pad_fire_);
+        PadHeld& pad = pads_[e.caxis.which];
+        pad.trigger = e.caxis.value > 16384;
+        pad_key(e.caxis.which, "space", pad.trigger || pad.fire, input);
       }
       break;
     default:
@@ -258,33 +363,53 @@ void Window::handle(const SDL_Event& e, Input& input) {
 // A gamepad plays the keyboard's shortcuts: A (or the right trigger) fires, X racks the handle,
 // Y works the magazine, B and the D-pad move the selector, the right shoulder zooms, the left
 // shoulder mirrors the view, Back is the back key.
-void Window::handle_pad_button(int button, bool down, Input& input) {
+void Window::handle_pad_button(int pad, int button, bool down, Input& input) {
   // Off the gun the D-pad and A work the menus instead: they arrive under names of their own too.
   switch (SDL_GameControllerButton(button)) {
-    case SDL_CONTROLLER_BUTTON_A: input.set_key("pad a", down); break;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: input.set_key("pad left", down); break;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: input.set_key("pad right", down); break;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: input.set_key("pad up", down); break;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: input.set_key("pad down", down); break;
+    case SDL_CONTROLLER_BUTTON_A: pad_key(pad, "pad a", down, input); break;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: pad_key(pad, "pad left", down, input); break;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: pad_key(pad, "pad right", down, input); break;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: pad_key(pad, "pad up", down, input); break;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: pad_key(pad, "pad down", down, input); break;
     default: break;
   }
   switch (SDL_GameControllerButton(button)) {
-    case SDL_CONTROLLER_BUTTON_A:
-      pad_fire_ = down;
-      input.set_key("space", down || pad_trigger_);
+    case SDL_CONTROLLER_BUTTON_A: {
+      PadHeld& held = pads_[pad];
+      held.fire = down;
+      pad_key(pad, "space", down || held.trigger, input);
       break;
-    case SDL_CONTROLLER_BUTTON_X: input.set_key("r", down); break;
-    case SDL_CONTROLLER_BUTTON_Y: input.set_key("m", down); break;
+    }
+    case SDL_CONTROLLER_BUTTON_X: pad_key(pad, "r", down, input); break;
+    case SDL_CONTROLLER_BUTTON_Y: pad_key(pad, "m", down, input); break;
     case SDL_CONTROLLER_BUTTON_B:
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: input.set_key("l", down); break;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: input.set_key("k", down); break;
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: input.set_key("z", down); break;
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: input.set_key("x", down); break;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: pad_key(pad, "l", down, input); break;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: pad_key(pad, "k", down, input); break;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: pad_key(pad, "z", down, input); break;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: pad_key(pad, "x", down, input); break;
     case SDL_CONTROLLER_BUTTON_BACK:
       if (down) input.press_back();
       break;
     default: break;
   }
+}
+
+void Window::pad_key(int pad, const std::string& key, bool down, Input& input) {
+  if (down) pads_[pad].keys.insert(key);
+  else pads_[pad].keys.erase(key);
+  bool held = std::any_of(pads_.begin(), pads_.end(), [&](auto& p) { return p.second.keys.count(key) > 0; });
+  input.set_key(key, held);
+}
+
+// A pad pulled out sends no releases: whatever it held (the trigger, a handle's key) lets go now.
+void Window::pad_removed(int pad, Input& input) {
+  if (SDL_GameController* c = SDL_GameControllerFromInstanceID(pad)) SDL_GameControllerClose(c);
+  auto it = pads_.find(pad);
+  if (it == pads_.end()) return;
+  std::unordered_set<std::string> keys = std::move(it->second.keys);
+  pads_.erase(it);
+  for (const std::string& key : keys)
+    input.set_key(key, std::any_of(pads_.begin(), pads_.end(), [&](auto& p) { return p.second.keys.count(key) > 0; }));
 }
 
 void Window::handle_finger(const SDL_Event& e, Input& input) {
