@@ -65,9 +65,12 @@ void KeyboardControls::navigate(engine::World& world) {
   }
   if (dir.y == 0.0f) {
     if (auto* slider = f->get<engine::UiSlider>()) return step_slider(*slider, int(dir.x));
-    if (auto* steer = f->get<engine::UiSteer>())
-      if (engine::GameObject* b = (dir.x < 0 ? steer->left : steer->right).get(); b && b->active())
-        return gesture(world, *b, {0, 0}, 1);
+    if (auto* steer = engine::focus::steer_of(f))
+      for (const engine::ObjRef& ref : dir.x < 0 ? steer->left : steer->right)
+        if (engine::GameObject* b = ref.get(); b && b->active()) {
+          engine::focus::lose(world);  // the page it steps to has its own home
+          return gesture(world, *b, {0, 0}, 1);
+        }
   }
   if (was_shown) engine::focus::move(world, dir);
 }

@@ -32,6 +32,7 @@ SALVO_CLASS(UiButton) {
   c.field("on_click", &UiButton::clicks);
   c.field("on_down", &UiButton::downs);
   c.field("interactable", &UiButton::interactable);
+  c.field("focusable", &UiButton::focusable);
   c.field("pressed_tint", &UiButton::pressed_tint);
 }
 

@@ -50,6 +50,7 @@ class UiButton : public Component {
   std::vector<Binding> clicks;  // the "on_click" bindings of scene data
   std::vector<Binding> downs;   // the "on_down" bindings: fired as the pointer goes down on it
   bool interactable = true;
+  bool focusable = true;  // false: the keys reach it another way (a carousel's own arrows)
   glm::vec4 pressed_tint{0.8f, 0.8f, 0.8f, 1.0f};
   std::function<void()> clicked;  // for code that builds buttons itself
   bool pressed() const { return down_; }
@@ -123,11 +124,31 @@ class UiKeyHint : public Component {
   void on_engine_step(float game_dt, float real_dt) override;
 };
 
-// Left and Right on this focused widget press these buttons instead of moving the focus: a
-// carousel's picture steps through the carousel.
+// Closes up the rows of its children: the shown members of a row (children with the same anchors
+// and height) stand evenly spaced around the row's centre, at the row's own spacing, so a
+// button taken away leaves no gap. Laid out again whenever a member is shown or hidden.
+class UiRow : public Component {
+ public:
+  UiRow();
+  void on_engine_step(float game_dt, float real_dt) override;
+
+ private:
+  struct Member {
+    ObjRef object;
+    glm::vec2 anchor, at;  // where the data put it
+  };
+  std::vector<Member> members_;
+  std::vector<bool> shown_;  // as last laid out
+  bool recorded_ = false;
+  void layout();
+};
+
+// A carousel: Left and Right anywhere inside it (outside a dialog of its own) press the first
+// shown of its `left` / `right` buttons instead of moving the focus. After a step the focus goes
+// to the first of `home` that can take it (the picture, or what stands for it on that page).
 class UiSteer : public Component {
  public:
-  ObjRef left, right;
+  std::vector<ObjRef> left, right, home;
 };
 
 // Keyboard and gamepad focus among the widgets (buttons, toggles, sliders) a pointer could press
@@ -144,6 +165,10 @@ GameObject* peek(World& world);  // the same, leaving the focus where it is (for
 // Moves toward the nearest widget in a direction (screen axes, y up); false when there is none.
 bool move(World& world, glm::vec2 direction);
 void set(World& world, GameObject* widget);
+// Lets go of the focus: the next use of the keys finds it again (a carousel's home first).
+void lose(World& world);
+// The carousel a focused widget is part of, if any (not across a dialog).
+UiSteer* steer_of(GameObject* widget);
 // The focus ring shows once the keyboard or a gamepad is used, and goes when the pointer is.
 bool shown(const World& world);
 void show(World& world, bool on);

@@ -16,6 +16,7 @@ SALVO_CLASS(UiModal) {
 SALVO_CLASS(UiSteer) {
   c.field("left", &UiSteer::left);
   c.field("right", &UiSteer::right);
+  c.field("home", &UiSteer::home);
 }
 
 SALVO_CLASS(UiKeyHint) {}
@@ -25,6 +26,44 @@ UiKeyHint::UiKeyHint() { engine_step_ = true; }
 void UiKeyHint::on_engine_step(float, float) {
   if (!world().input().touch_seen()) return;
   if (auto* t = object().get<UiText>(); t && t->shown) t->shown = false;
+}
+
+SALVO_CLASS(UiRow) {}
+
+UiRow::UiRow() { engine_step_ = true; }
+
+void UiRow::on_engine_step(float, float) {
+  if (!recorded_) {
+    recorded_ = true;
+    for (GameObject* c : object().children())
+      if (auto* r = c->get<UiRect>()) members_.push_back({c, r->anchor_min, r->anchored_position});
+  }
+  std::vector<bool> shown;
+  for (const Member& m : members_) shown.push_back(m.object && m.object->active_self());
+  if (shown == shown_) return;
+  shown_ = std::move(shown);
+  layout();
+}
+
+void UiRow::layout() {
+  std::vector<bool> done(members_.size(), false);
+  for (size_t i = 0; i < members_.size(); ++i) {
+    if (done[i]) continue;
+    std::vector<size_t> row;
+    for (size_t j = i; j < members_.size(); ++j)
+      if (!done[j] && members_[j].anchor == members_[i].anchor && std::fabs(members_[j].at.y - members_[i].at.y) < 0.5f)
+        row.push_back(j), done[j] = true;
+    if (row.size() < 2) continue;
+    std::sort(row.begin(), row.end(), [this](size_t a, size_t b) { return members_[a].at.x < members_[b].at.x; });
+    float lo = members_[row.front()].at.x, hi = members_[row.back()].at.x;
+    float spacing = (hi - lo) / float(row.size() - 1), middle = (lo + hi) * 0.5f;
+    std::vector<size_t> visible;
+    for (size_t k : row)
+      if (shown_[k]) visible.push_back(k);
+    for (size_t n = 0; n < visible.size(); ++n)
+      if (GameObject* o = members_[visible[n]].object.get())
+        o->get<UiRect>()->anchored_position.x = middle + (float(n) - float(visible.size() - 1) * 0.5f) * spacing;
+  }
 }
 
 void UiModal::on_activate() {
@@ -83,7 +122,7 @@ bool reachable(World& world, GameObject& o, const GameObject* scope) {
 }  // namespace
 
 bool is_widget(const GameObject& o) {
-  if (const auto* b = o.get<UiButton>()) return b->interactable;
+  if (const auto* b = o.get<UiButton>()) return b->interactable && b->focusable;
   return o.get<UiToggle>() || o.get<UiSlider>();
 }
 
@@ -142,6 +181,10 @@ GameObject* pick(World& world, bool keep) {
   if (scope)
     if (GameObject* first = scope->get<UiModal>()->first_focus.get(); first && reachable(world, *first, scope))
       return keep ? take(world, first) : first;
+  for (UiSteer* st : world.all_of<UiSteer>())
+    if (inside(st->object(), scope))
+      for (const ObjRef& h : st->home)
+        if (GameObject* o = h.get(); o && reachable(world, *o, scope)) return keep ? take(world, o) : o;
   std::vector<GameObject*> all = widgets(world);
   if (all.empty()) return keep ? take(world, nullptr) : nullptr;
   GameObject* best = all.front();
@@ -184,6 +227,19 @@ bool move(World& world, glm::vec2 direction) {
 }
 
 void set(World& world, GameObject* widget) { take(world, widget); }
+
+void lose(World& world) {
+  world.focus_state().widget = ObjRef();
+  world.focus_state().spot.reset();
+}
+
+UiSteer* steer_of(GameObject* widget) {
+  for (GameObject* o = widget; o; o = o->parent()) {
+    if (auto* st = o->get<UiSteer>()) return st;
+    if (o->get<UiModal>()) return nullptr;
+  }
+  return nullptr;
+}
 
 bool shown(const World& world) { return world.focus_state().ring; }
 void show(World& world, bool on) { world.focus_state().ring = on; }

@@ -57,6 +57,8 @@ void Panel_Main_Menu2::show_stored_picture() {
       if (img && w >= 0 && w < int(Menu_Oruzja.size())) img->sprite = Menu_Oruzja[size_t(w)];
     } else if (o->name() == "txt_description") {
       if (auto* t = o->get<engine::UiText>()) t->text = description(w);
+    } else if (o->name() == kTitle) {
+      if (auto* t = o->get<engine::UiText>()) t->text = title(settings::read(world().store(), settings::menu_pozicija));
     }
     for (engine::GameObject* c : o->children()) todo.push_back(c);
   }
@@ -77,6 +79,13 @@ std::string Panel_Main_Menu2::weapon_name(int weapon) {
   return weapon >= 0 && weapon < int(t.size()) && !t[size_t(weapon)].empty() ? t[size_t(weapon)][0] : std::string();
 }
 
+// The gun's name and its place in the ring, "MG5  ·  3 / 13": some descriptions read alike.
+std::string Panel_Main_Menu2::title(int position) const {
+  const int N = std::max(reach(), 10);
+  if (position < 0 || position > N) return "";
+  return weapon_name(weapon_at(position)) + "  \u00b7  " + std::to_string(position + 1) + " / " + std::to_string(N + 1);
+}
+
 std::string Panel_Main_Menu2::description(int weapon) {
   const auto& t = shared::main_init::oruzja_opis;
   return weapon >= 0 && weapon < int(t.size()) && t[size_t(weapon)].size() > 1 ? t[size_t(weapon)][1] : std::string();
@@ -86,10 +95,17 @@ std::string Panel_Main_Menu2::description(int weapon) {
 // either way round the ring are named as what they show next, so an arrow or a swipe finds
 // their pictures and descriptions made.
 void Panel_Main_Menu2::show_weapon() {
-  std::vector<int> next;
+  std::vector<int> next, next_places;
   const int N = std::max(reach(), 10);
   for (int p : {pozicija + 1, pozicija - 1, pozicija == 0 ? N : -1, pozicija == N ? 0 : -1})
-    if (int w = p >= 0 && p <= N ? weapon_at(p) : -1; w >= 0 && w < int(Menu_Oruzja.size())) next.push_back(w);
+    if (int w = p >= 0 && p <= N ? weapon_at(p) : -1; w >= 0 && w < int(Menu_Oruzja.size()))
+      next.push_back(w), next_places.push_back(p);
+  if (engine::GameObject* txt = find(kTitle))
+    if (auto* t = txt->get<engine::UiText>()) {
+      t->text = title(pozicija);
+      t->upcoming.clear();
+      for (int p : next_places) t->upcoming.push_back(title(p));
+    }
   if (engine::GameObject* txt = find("txt_description"))
     if (auto* t = txt->get<engine::UiText>()) {
       t->text = description(pozicija_vr);

@@ -72,6 +72,8 @@ class Panel_Main_Menu2 : public engine::Behaviour {
   std::string picture_path(int weapon) const;
   static std::string weapon_name(int weapon);
   static std::string description(int weapon);
+  std::string title(int position) const;
+  static constexpr const char* kTitle = "txt_gun_title";  // the name and place above the card
 
   engine::ObjRef oruzje;  // "btn_Oruzje"
   bool active = false;    // the more-weapons page is showing
