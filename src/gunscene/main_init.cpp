@@ -196,7 +196,8 @@ void main_init::layout_tool_buttons(int w) {
     engine::GameObject* btn = panel_gun_meny->find_child(kButtonPrefix + std::to_string(k));
     if (!btn) continue;
     auto* image = btn->get<engine::UiImage>();
-    if (oruzja_podaci[size_t(w)][size_t(k)] == weapon_tables::kHidden) {
+    // A button whose gun has no part for it would do nothing: it is not shown either.
+    if (oruzja_podaci[size_t(w)][size_t(k)] == weapon_tables::kHidden || !gunscene::tool_part(go_GUN.get(), k)) {
       if (image) image->sprite = world().assets().sprite(kHiddenIcon);
       btn->set_active(false);
       continue;

@@ -44,6 +44,8 @@ void _toolScript_ButtonsReflection::on_pointer_down() {
   if (is_fire_button()) {
     world().send(button.get(), engine::msg::hover, {}, engine::Receiver::required);
     engine::log_debug("fire button: hover to \"" + button->name() + "\"");
+  } else if (!press_op.empty()) {
+    world().send(button.get(), press_op, {}, engine::Receiver::required);
   } else {
     world().send(button.get(), engine::msg::press, {}, engine::Receiver::optional);
   }
@@ -95,39 +97,58 @@ void main_panel_gun_menu::set_alpha(float a) {
 namespace gunscene {
 
 namespace {
+// A class that answers a button's role, and what the press sends it (null: the press message).
+struct Answer {
+  const char* cls;
+  const char* press_op = nullptr;
+};
+
 // The classes that answer each button's role, in button order (1 to 9).
-const std::array<std::vector<std::string>, 9>& tool_roles() {
-  static const std::array<std::vector<std::string>, 9> roles = {{
-      {"trigger_script", "trigger_script_m60", "trigger_script_vul", "mguntrigger", "gatlingtrigger"},
-      {"reload_script", "reload_script_m60", "gizmo"},
-      {"lock_script", "kalasLock", "lock_script_vul", "swipeHoriz"},
-      {"clip_script", "clip_script_m60", "clip_script_vul"},
+const std::array<std::vector<Answer>, 9>& tool_roles() {
+  static const std::array<std::vector<Answer>, 9> roles = {{
+      {{"trigger_script"}, {"trigger_script_m60"}, {"trigger_script_vul"}, {"mguntrigger"}, {"gatlingtrigger"}},
+      // The drag handle works only by a pull: the button's press pulls it to the rear limit.
+      {{"reload_script"}, {"reload_script_m60"}, {"gizmo", "pull_back"}},
+      {{"lock_script"}, {"kalasLock"}, {"lock_script_vul"}, {"swipeHoriz"}},
+      {{"clip_script"}, {"clip_script_m60"}, {"clip_script_vul"}},
       {},  // attached grenade launcher
       {},  // silencer
-      {"gunstock"},
+      {{"gunstock"}},
       {},  // front handle
       {},  // grenade fire
   }};
   return roles;
 }
 
-engine::GameObject* part_for(engine::GameObject& root, const std::vector<std::string>& classes) {
+engine::GameObject* part_for(engine::GameObject& root, const std::vector<Answer>& answers, const Answer** which) {
   for (auto& c : root.components())
-    if (std::find(classes.begin(), classes.end(), c->class_name()) != classes.end()) return &root;
+    for (const Answer& a : answers)
+      if (c->class_name() == a.cls) return *which = &a, &root;
   for (engine::GameObject* child : root.children())
-    if (engine::GameObject* found = part_for(*child, classes)) return found;
+    if (engine::GameObject* found = part_for(*child, answers, which)) return found;
   return nullptr;
 }
+
+engine::GameObject* role_part(engine::GameObject* gun, int k, const Answer** which) {
+  if (!gun || k < 1 || k > kButtons) return nullptr;
+  return part_for(*gun, tool_roles()[size_t(k - 1)], which);
+}
 }  // namespace
+
+engine::GameObject* tool_part(engine::GameObject* gun, int k) {
+  const Answer* which = nullptr;
+  return role_part(gun, k, &which);
+}
 
 void aim_tool_buttons(engine::GameObject& panel, engine::GameObject* gun) {
   for (int k = 1; k <= kButtons; ++k) {
     engine::GameObject* b = panel.find_child(kButtonPrefix + std::to_string(k));
     auto* fwd = b ? b->get<_toolScript_ButtonsReflection>() : nullptr;
     if (!fwd) continue;
-    const auto& classes = tool_roles()[size_t(k - 1)];
-    engine::GameObject* part = gun && !classes.empty() ? part_for(*gun, classes) : nullptr;
+    const Answer* which = nullptr;
+    engine::GameObject* part = role_part(gun, k, &which);
     fwd->button = part ? engine::ObjRef(part) : engine::ObjRef();
+    fwd->press_op = part && which->press_op ? which->press_op : "";
   }
 }
 

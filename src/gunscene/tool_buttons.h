@@ -30,6 +30,9 @@ class _toolScript : public engine::Behaviour {
 class _toolScript_ButtonsReflection : public engine::Behaviour {
  public:
   engine::ObjRef button;  // the gun part that receives the messages; may be empty
+  // What a press sends instead of the press message, for a part that a press alone would not
+  // work (the drag handle is pulled back); empty: the press message.
+  std::string press_op;
 
   void on_frame() override;
   void on_pointer_down() override;
@@ -60,10 +63,14 @@ class main_panel_gun_menu : public engine::Behaviour {
 
 namespace gunscene {
 
-// Points every forwarder of the panel at the part of `gun` that plays its button's role (the
-// first object under the gun carrying one of the classes that answer that role), or at nothing.
-// The roles in button order: fire, reload, lock, clip, grenade launcher, silencer, stock, front
-// handle, grenade fire; launcher, silencer, front handle and grenade fire have no part here.
+// The part of `gun` that plays tool button k's role (1 to 9): the first object under the gun
+// carrying one of the classes that answer that role, or null. The roles in button order: fire,
+// reload, lock, clip, grenade launcher, silencer, stock, front handle, grenade fire; launcher,
+// silencer, front handle and grenade fire have no part here, so those buttons are never shown.
+engine::GameObject* tool_part(engine::GameObject* gun, int k);
+
+// Points every forwarder of the panel at the part of `gun` that plays its button's role, or at
+// nothing.
 void aim_tool_buttons(engine::GameObject& panel, engine::GameObject* gun);
 
 }  // namespace gunscene

@@ -33,6 +33,7 @@ SALVO_CLASS(gizmo) {
   c.static_field("OnceReloaded", &gizmo::OnceReloaded);
   c.static_field("prstDole", &gizmo::prstDole);
   c.op("BulletsAnim", &gizmo::BulletsAnim);
+  c.op("pull_back", &gizmo::pull_back);
   c.op("screen_resized", &gizmo::size_round_emitter);
 }
 
@@ -101,6 +102,12 @@ void gizmo::on_release() {
   }
   if (aud) aud->play_once(Gun_Reload_Fwd);
   tilt(0.0f, 0.1f);
+}
+
+void gizmo::pull_back() {
+  on_press();
+  object().position.x = XlockMax;
+  full_pull();
 }
 
 void gizmo::BulletsAnim() {

@@ -30,6 +30,9 @@ class gizmo : public shared::HeldControl<shared::gizmo>, public shared::gizmo {
   void on_press() override;
   void on_drag() override;
   void on_release() override;
+  // The handle pulled fully back at once, as a finger dragging it to the rear limit would: what
+  // the reload tool button does on its press; its release lets the handle go.
+  void pull_back();
   // Throws one round out of the "Meci" emitter.
   void BulletsAnim();
   // Sizes the "Meci" emitter for the screen's band; run again when the screen changes size.

@@ -99,6 +99,7 @@ class ToolButtons : public GunSceneTest, public ::testing::WithParamInterface<La
 TEST_P(ToolButtons, ShownButtonsStackFromTheTopAndTheRestAreHidden) {
   const Layout& l = GetParam();
   build({1920, 1080}, l.weapon);
+  ctrl->oruzja[size_t(l.weapon)] = std::string("Guns/") + l.name;  // its parts decide too
   open();
   EXPECT_EQ(gun_name_text(), l.name);
   float y = -100.0f;
@@ -122,9 +123,12 @@ TEST_P(ToolButtons, ShownButtonsStackFromTheTopAndTheRestAreHidden) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Weapons, ToolButtons,
-                         ::testing::Values(Layout{7, "MG3", {1, 2, 5}}, Layout{12, "Volcano", {1, 3, 4}},
-                                           Layout{3, "MG6", {1, 2, 3, 4, 8}},
+                         // MG3's grenade launcher (5), MG6's front handle (8) and the M60's lock (3)
+                         // are in the table but have no part on those guns.
+                         ::testing::Values(Layout{7, "MG3", {1, 2}}, Layout{12, "Volcano", {1, 3, 4}},
+                                           Layout{3, "MG6", {1, 2, 3, 4}},
                                            Layout{4, "MG7", {1, 2, 3, 4, 7}},
+                                           Layout{5, "M60", {1, 2, 4, 7}},
                                            Layout{1, "MG4", {1, 2, 3, 4}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -199,8 +203,8 @@ TEST_F(GunSceneTest, MissingTemplateNamesTheGunAndTheSceneGoesOn) {
   EXPECT_TRUE(label->active());
   EXPECT_EQ(label->get<engine::UiText>()->text, "MG2 is not built yet");
   EXPECT_EQ(gun_name_text(), "MG2");
-  EXPECT_TRUE(button(2)->active_self());
-  EXPECT_FALSE(button(5)->active_self());
+  EXPECT_FALSE(button(1)->active_self()) << "no gun: nothing for the buttons to work";
+  EXPECT_FALSE(button(2)->active_self());
 
   // The next gun is there: the notice goes away.
   ctrl->btn_menu_back();

@@ -117,8 +117,9 @@ TEST_F(MainSceneTest, OpensTheGunWithItsNameButtonsAndRoundDisplay) {
   EXPECT_EQ(master->child(0)->name(), "TinyGun");
   EXPECT_EQ(w.find("txt_gun_name")->get<engine::UiText>()->text, "MG4");
   EXPECT_EQ(w.find("txt_bullets_num")->get<engine::UiText>()->text, "0/30");
-  EXPECT_NE(w.find("btn_gun_meny_4"), nullptr);
-  EXPECT_EQ(w.find("btn_gun_meny_5"), nullptr);
+  // The stand-in gun has no working parts, so no tool button has anything to work.
+  EXPECT_EQ(w.find("btn_gun_meny_1"), nullptr);
+  EXPECT_EQ(w.find("btn_gun_meny_4"), nullptr);
   EXPECT_FALSE(ctrl->PanelSettings->active_self()) << "opened and closed once to load the settings";
 }
 

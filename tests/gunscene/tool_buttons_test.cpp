@@ -15,6 +15,10 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "gunscene/tool_buttons.h"
+#include "engine/registry.h"
+#include "handling/clip_scripts.h"
+#include "handling/gizmo.h"
+#include "handling/reload_script.h"
 
 namespace {
 
@@ -166,5 +170,79 @@ TEST(ToolButtonTargets, EachButtonOfTheSpawnedGunWorksThePartOfItsRole) {
   }
   EXPECT_NE(w.find("MG4")->get<_toolScript>(), nullptr) << "the gun's root carries the tool script";
 }
+
+// ---- every gun: what is shown works ----------------------------------------------------------
+
+struct GunButtons {
+  int weapon;
+  const char* name;
+  const char* shown;  // the buttons on screen, by number
+};
+
+void PrintTo(const GunButtons& g, std::ostream* os) { *os << g.name; }
+
+// The weapon table asks for more: MG3's grenade launcher (5), MG6's front handle (8) and the
+// M60's lock (3) have no part on those guns, so they are not shown.
+const GunButtons kGunButtons[] = {
+    {0, "MG2", "1234"}, {1, "MG4", "1234"},  {2, "MG5", "1234"},  {3, "MG6", "1234"},  {4, "MG7", "12347"},
+    {5, "M60", "1247"}, {6, "MG1", "1234"},  {7, "MG3", "12"},    {8, "MG8", "1234"},  {9, "MG9", "1234"},
+    {10, "MG10", "1234"}, {11, "MG11", "1234"}, {12, "Volcano", "134"},
+};
+
+class EveryGunsButtons : public ::testing::TestWithParam<GunButtons> {
+ protected:
+  void SetUp() override {
+    engine::Registry::instance().reset_class_fields();
+    w.set_screen_size({1920, 1080});
+    w.time().fixed_dt = 1 / 60.f;
+    w.store().set_string("PrviPut", "no");
+    settings::write(w.store(), settings::vr_Oruzja, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    w.store().set_int("menu_pozicija", GetParam().weapon);
+    ASSERT_TRUE(w.load_scene("main"));
+    app::show_gun_side(w);
+    w.run_frames(30);
+  }
+  engine::GameObject* button(int k) { return w.find("btn_gun_meny_" + std::to_string(k)); }
+  void tap(int k) { tap(button(k)); }
+  void tap(engine::GameObject* o) {
+    ASSERT_NE(o, nullptr);
+    w.input().set_pointer(app::screen_point_of(w, *o));
+    w.input().set_primary(true);
+    w.run_frames(1);
+    w.input().set_primary(false);
+    w.run_frames(10);
+  }
+  static bool chambered() {
+    return gizmo::OnceReloaded || reload_script::OnceReloaded || reload_script_m60::OnceReloaded;
+  }
+  engine::LogCapture quiet;
+  engine::World w{{SALVO_ASSETS_DIR}};
+};
+
+TEST_P(EveryGunsButtons, OnlyButtonsWithAPartAreShownAndEachPointsAtIt) {
+  std::string shown;
+  for (int k = 1; k <= 9; ++k)
+    if (engine::GameObject* b = button(k)) {
+      shown += char('0' + k);
+      auto* fwd = b->get<_toolScript_ButtonsReflection>();
+      EXPECT_TRUE(fwd && fwd->button) << "button " << k << " is shown with nothing to work";
+    }
+  EXPECT_EQ(shown, GetParam().shown);
+}
+
+// With the feed seated, the reload button chambers a round in at most two taps (a tap handle
+// goes back, then forward), whichever handle the gun has.
+TEST_P(EveryGunsButtons, TheReloadButtonChambersARound) {
+  if (std::string(GetParam().shown).find('2') == std::string::npos) return;  // the rotary gun has no handle
+  tap(w.find("clip"));
+  ASSERT_TRUE(clip_script::clip || clip_script_m60::clip || clip_script_vul::clip);
+  tap(2);
+  if (!chambered()) tap(2);
+  EXPECT_TRUE(chambered());
+  EXPECT_FALSE(gizmo::prstDole || reload_script::prstDole) << "the button's release lets the handle go";
+}
+
+INSTANTIATE_TEST_SUITE_P(Guns, EveryGunsButtons, ::testing::ValuesIn(kGunButtons),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
