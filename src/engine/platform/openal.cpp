@@ -116,9 +116,56 @@ class QuietProbe {
   bool set_ = false;
 };
 
+// The output's own clock, for starts placed inside a frame. The mixer starts a source only at the
+// beginning of its next period, so a delay counted from the call would land anywhere in that
+// period; counted instead from a point on the output clock that moves with the game's frames, every
+// placed start lands on its sample. The point is the highest (output clock - game clock) seen,
+// plus a period for a mix that begins between reading the clock and the start.
+class OutputClock {
+ public:
+  OutputClock(ALCdevice* dev, double period) : dev_(dev), period_(period) {
+#ifdef ALC_SOFT_device_clock
+    if (alcIsExtensionPresent(dev, "ALC_SOFT_device_clock"))
+      get64_ = reinterpret_cast<LPALCGETINTEGER64VSOFT>(alcGetProcAddress(dev, "alcGetInteger64vSOFT"));
+#endif
+  }
+  void step(double real_dt) {
+    game_ += real_dt;
+    if (!get64_) return;
+    // A slow fall (a millisecond a second) lets the point follow a clock that drifts back.
+    offset_ = std::max(offset_ - real_dt * 1e-3, now() - game_);
+  }
+  // Seconds of silence ahead of a start `delay` seconds after this frame's moment.
+  double lead(double delay) {
+    if (!get64_) return delay;
+    const double out = now();
+    if (offset_ < -1e8) offset_ = out - game_;
+    return std::max(0.0, game_ + offset_ + period_ + delay - out);
+  }
+
+ private:
+  double now() const {
+    int64_t ns = 0;
+#ifdef ALC_SOFT_device_clock
+    ALCint64SOFT v = 0;
+    get64_(dev_, ALC_DEVICE_CLOCK_SOFT, 1, &v);
+    ns = v;
+#endif
+    return double(ns) * 1e-9;
+  }
+  ALCdevice* dev_;
+  double period_;
+#ifdef ALC_SOFT_device_clock
+  LPALCGETINTEGER64VSOFT get64_ = nullptr;
+#else
+  void* get64_ = nullptr;
+#endif
+  double game_ = 0.0, offset_ = -1e9;
+};
+
 class OpenAlAudio final : public AudioDevice {
  public:
-  OpenAlAudio(ALCdevice* dev, ALCcontext* ctx) : dev_(dev), ctx_(ctx) {}
+  OpenAlAudio(ALCdevice* dev, ALCcontext* ctx, double period) : dev_(dev), ctx_(ctx), clock_out_(dev, period) {}
   ~OpenAlAudio() override {
     for (auto& s : sources_) alSourceStop(s.id), alSourcei(s.id, AL_BUFFER, 0), alDeleteSources(1, &s.id);
     for (auto& [clip, b] : buffers_) alDeleteBuffers(1, &b.id);
@@ -147,7 +194,8 @@ class OpenAlAudio final : public AudioDevice {
     alSourcef(s.id, AL_ROLLOFF_FACTOR, 0.0f);
     // A start inside the frame: silence queued ahead of the clip on the same source, so the two
     // join sample-exactly. The silence plays at the voice's pitch too, hence its length.
-    ALuint lead = v.delay > 0.0f && v.position <= 0.0f ? silence_for(v.clip->sample_rate, v.delay * std::max(kMinPitch, pitch)) : 0;
+    const bool placed = v.delay > 0.0f && v.position <= 0.0f;
+    ALuint lead = placed ? silence_for(v.clip->sample_rate, float(clock_out_.lead(v.delay)) * std::max(kMinPitch, pitch)) : 0;
     if (lead) {
       const ALuint queue[2] = {lead, buffer};
       alSourcei(s.id, AL_BUFFER, 0);
@@ -196,6 +244,7 @@ class OpenAlAudio final : public AudioDevice {
   // The mixer keeps its own time; here fades step, loops behind a lead of silence start looping,
   // and buffers of clips nobody holds any more go.
   void advance(float real_dt) override {
+    clock_out_.step(real_dt);
     for (auto& s : sources_) {
       if (!s.busy) continue;
       if (s.fade_total > 0.0f) {
@@ -342,6 +391,7 @@ class OpenAlAudio final : public AudioDevice {
 
   ALCdevice* dev_;
   ALCcontext* ctx_;
+  OutputClock clock_out_;
   std::vector<Source> sources_;
   std::unordered_map<const SoundClip*, Buffer> buffers_;
   std::unordered_map<uint64_t, ALuint> silences_;
@@ -398,7 +448,9 @@ std::unique_ptr<AudioDevice> open_openal() {
     return nullptr;
   }
   report(dev, user_config);
-  return std::make_unique<OpenAlAudio>(dev, ctx);
+  ALCint refresh = 0;
+  alcGetIntegerv(dev, ALC_REFRESH, 1, &refresh);
+  return std::make_unique<OpenAlAudio>(dev, ctx, refresh > 0 ? 1.0 / refresh : double(kPeriodFrames) / kRate);
 }
 }  // namespace
 
