@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <thread>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -91,7 +92,7 @@ bool App::start() {
   std::filesystem::create_directories(opt_.data_dir, ec);
   if (ec) engine::log_warning("cannot create the data folder " + opt_.data_dir.string() + ": " + ec.message());
   store_ = std::make_unique<engine::SettingsStore>(opt_.data_dir / "settings.sqlite3");
-  audio_ = opt_.headless ? engine::AudioDevice::make_null() : engine::AudioDevice::make_openal();
+  audio_ = opt_.headless && !opt_.audio ? engine::AudioDevice::make_null() : engine::AudioDevice::make_openal();
 
   web_ = std::make_unique<engine::Web>(opt_.data_dir);
   if (opt_.headless)  // a test run never starts a browser
@@ -256,6 +257,10 @@ void App::frame() {
     if (frames_ > 0 && whole > kFrameBudgetUs) slow_frames_.push_back({frames_, whole, update, draw, describe(work)});
   }
   ++frames_;
+  // A headless run that plays its sound keeps to the clock the output mixes by, frame by frame,
+  // so the sound heard (or recorded) lines up with the game's fixed frame times.
+  if (opt_.headless && opt_.audio) std::this_thread::sleep_until(started_ + std::chrono::duration_cast<Clock::duration>(
+                                                                                std::chrono::duration<double>(double(frames_) * opt_.frame_time())));
   // Counted in frames, so a change of game speed does not stretch the sampling.
   if (opt_.sample_every > 0.0f && double(frames_) * opt_.frame_time() >= next_sample_s_) {
     print_sample();
@@ -330,6 +335,8 @@ void App::close_what_must_close() {
   if (renderer_) renderer_->finish_disk_writes();
   web_.reset();
   store_.reset();
+  // A recording output (OpenAL Soft's wave backend) completes its file's header only on close.
+  audio_.reset();
 }
 
 int App::finish(int status) {

@@ -20,6 +20,9 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
   unsigned long seed = 0;
   int gun = 0;
   cli.add_flag("--headless", o.headless, "no window and no audio device; frames are still drawn off screen");
+  cli.add_flag("--audio", o.audio,
+               "with --headless: open the sound output after all and keep frames to real time, so OpenAL Soft's "
+               "wave backend can record what a player hears (see the README)");
   cli.add_option("--size", size, "window size WxH (default 1280x720 windowed, 1920x1080 headless)");
   cli.add_option("--data-dir", data_dir, "folder of settings.sqlite3 and the banner cache (default $XDG_DATA_HOME/salvo)");
   cli.add_option("--frames", o.frames, "stop after N frames")->check(CLI::NonNegativeNumber);

@@ -12,6 +12,7 @@ namespace app {
 
 struct Options {
   bool headless = false;
+  bool audio = false;              // headless: open the sound output anyway, frames kept to real time
   std::optional<glm::ivec2> size;  // default 1280x720 windowed, 1920x1080 headless
   std::filesystem::path data_dir;  // default $XDG_DATA_HOME/salvo
   long frames = -1;                // stop after N frames; -1 runs until closed (or the script ends)

@@ -16,7 +16,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: salvo_synth RECIPE.json OUT.wav\n"
-    "       salvo_synth --measure RECIPE.json[@PITCH]...\n";
+    "       salvo_synth --measure RECIPE.json[@PITCH]...\n"
+    "       salvo_synth --loudness FILE.wav [FROM TO]   (16-bit PCM; seconds)\n";
 
 struct Measured {
   std::string name;
@@ -74,16 +75,38 @@ int measure(std::span<const std::string> args, std::ostream& out) {
   return 0;
 }
 
+// The loudness and peak of a stretch of a recording, such as the game's mix written by OpenAL
+// Soft's wave backend (converted to 16-bit PCM).
+int loudness(std::span<const std::string> args, std::ostream& out) {
+  const Clip clip = read_wav(args[0]);
+  const auto at = [&](const std::string& text) {
+    const double t = std::stod(text);
+    if (!(t >= 0)) throw RecipeError(text + ": not a time in seconds");
+    return std::min(clip.samples.size(), static_cast<size_t>(t * clip.sample_rate));
+  };
+  const size_t from = args.size() > 1 ? at(args[1]) : 0;
+  const size_t to = args.size() > 2 ? at(args[2]) : clip.samples.size();
+  if (to <= from) throw RecipeError(args[0] + ": the stretch is empty");
+  const std::span<const float> part = std::span<const float>(clip.samples).subspan(from, to - from);
+  char line[160];
+  std::snprintf(line, sizeof line, "%s: %.1f LUFS, peak %+.1f dBFS over %.2f s\n", args[0].c_str(),
+                loudness_lufs(part, clip.sample_rate), peak_dbfs(part), double(part.size()) / clip.sample_rate);
+  out << line;
+  return 0;
+}
+
 }  // namespace
 
 int run(std::span<const std::string> args, std::ostream& err) {
   const bool measuring = !args.empty() && args[0] == "--measure";
-  if (measuring ? args.size() < 2 : args.size() != 2) {
+  const bool metering = !args.empty() && args[0] == "--loudness";
+  if (metering ? args.size() != 2 && args.size() != 4 : measuring ? args.size() < 2 : args.size() != 2) {
     err << kUsage;
     return 2;
   }
   try {
     if (measuring) return measure(args.subspan(1), std::cout);
+    if (metering) return loudness(args.subspan(1), std::cout);
     const Recipe recipe = load_recipe(args[0]);
     write_wav(args[1], render(recipe));
     return 0;
