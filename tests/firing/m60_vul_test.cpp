@@ -89,11 +89,13 @@ TEST_F(M60Test, EveryShotIsHeardOneRateIntervalAfterTheLastWhateverTheFrameRate)
   struct Case {
     float fire_rate;
     float hz;
-  } cases[] = {{0.046f, 60}, {0.05f, 60}, {0.109f, 60}, {0.046f, 144}, {0.086f, 30}, {0.1f, 100}};
+    float speed;  // the game's speed: a slowed game stretches the intervals with it
+  } cases[] = {{0.046f, 60, 1}, {0.05f, 60, 1}, {0.109f, 60, 1}, {0.046f, 144, 1}, {0.086f, 30, 1}, {0.1f, 100, 1}, {0.1f, 60, 0.92f}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.fire_rate) + " s at " + std::to_string(c.hz) + " Hz");
+    SCOPED_TRACE(std::to_string(c.fire_rate) + " s at " + std::to_string(c.hz) + " Hz, speed " + std::to_string(c.speed));
     bench::reset_shared_state();
     w.time().fixed_dt = 1.0f / c.hz;
+    w.time().speed = c.speed;
     trig->fireRate = c.fire_rate;
     ready();
     audio.clear();
@@ -103,8 +105,9 @@ TEST_F(M60Test, EveryShotIsHeardOneRateIntervalAfterTheLastWhateverTheFrameRate)
     for (const auto& s : audio.started)
       if (bench::RecordingAudio::is_take_of(s.clip, trig->GunShot)) heard.push_back(s.at);
     ASSERT_GE(heard.size(), 8u);
-    for (size_t i = 1; i < heard.size(); ++i) EXPECT_NEAR(heard[i] - heard[i - 1], c.fire_rate, 0.001f) << "shot " << i;
+    for (size_t i = 1; i < heard.size(); ++i) EXPECT_NEAR(heard[i] - heard[i - 1], c.fire_rate / c.speed, 0.001f) << "shot " << i;
   }
+  w.time().speed = 1.0f;
 }
 
 TEST_F(M60Test, AFullBoxFiresAHundredShotsAndTheEmptyGunIsUncocked) {
