@@ -6,6 +6,11 @@
 
 using engine::part_of;
 
+namespace {
+constexpr float kHandStrokeFade = 0.3f;   // a stroke by hand blends in from where the handle is
+constexpr float kShotStrokeFade = 0.01f;  // the shots' strokes, under a frame at 60 Hz
+}  // namespace
+
 SALVO_CLASS(reload_script) {
   c.field("Gun_Reload_Back", &reload_script::Gun_Reload_Back);
   c.field("Gun_Reload_Fwd", &reload_script::Gun_Reload_Fwd);
@@ -47,24 +52,29 @@ void reload_script::on_press() {
 
 void reload_script::on_release() { prstDole = false; }
 
-void reload_script::rel_part_back() { stroke(0.0f, 1.0f); }
-void reload_script::rel_part_fwd() { stroke(1.0f, -1.0f); }
-void reload_script::rel_part_backS() { stroke(0.0f, 5.4f); }
-void reload_script::rel_part_fwdS() { stroke(1.0f, -2.8f); }
+void reload_script::rel_part_back() { stroke(0.0f, 1.0f, kHandStrokeFade); }
+void reload_script::rel_part_fwd() { stroke(1.0f, -1.0f, kHandStrokeFade); }
+// The shots' strokes last a few hundredths of a second: a fade as long as a hand's stroke takes
+// would leave them all but unseen, so they take over almost at once.
+void reload_script::rel_part_backS() { stroke(0.0f, 5.4f, kShotStrokeFade); }
+void reload_script::rel_part_fwdS() { stroke(1.0f, -2.8f, kShotStrokeFade); }
 
 namespace {
 
 // A stroke started while another plays cross-fades from the pose it reached.
-void stroke_of(engine::AnimationPlayer* anim, std::string_view clip, float normalized_time, float speed) {
+void stroke_of(engine::AnimationPlayer* anim, std::string_view clip, float normalized_time, float speed,
+               float fade = kHandStrokeFade) {
   if (!anim) return;
   anim->set_normalized_time(clip, normalized_time);
   anim->set_speed(clip, speed);
-  anim->cross_fade(clip);
+  anim->cross_fade(clip, fade);
 }
 
 }  // namespace
 
-void reload_script::stroke(float normalized_time, float speed) { stroke_of(anim.get(), "rel_part_back", normalized_time, speed); }
+void reload_script::stroke(float normalized_time, float speed, float fade) {
+  stroke_of(anim.get(), "rel_part_back", normalized_time, speed, fade);
+}
 
 // ---- the M60's handle ------------------------------------------------------------------------
 

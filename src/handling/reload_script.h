@@ -29,7 +29,7 @@ class reload_script : public shared::HeldControl<shared::reload_script>, public 
   void rel_part_fwdS();
 
  private:
-  void stroke(float normalized_time, float speed);
+  void stroke(float normalized_time, float speed, float fade);
 
   engine::CompRef<engine::AnimationPlayer> anim;  // of "rel_button"
   engine::CompRef<engine::SoundSource> aud;       // of "rel_button"

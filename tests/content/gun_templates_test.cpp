@@ -1,6 +1,8 @@
 // The guns as the player gets them, magazine-fed and belt-fed: each opens in the real scene
 // without a load error, every part a finger works takes its own presses (no neighbour's hit area
 // covers it, seated or with the feed out), and every sound it names was synthesised.
+#include <algorithm>
+#include <cmath>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -253,6 +255,52 @@ TEST_P(FeedPressTest, AClickOnTheDrawnFeedWorksItWhereverItHangsOrMoves) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryGun, FeedPressTest, ::testing::ValuesIn(kFeeds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- MG11: the handle the shots work ---------------------------------------------------------
+
+using ShotWorkedHandleTest = OpenedGunTest<Feed>;
+
+// At the gun's 10 shots a second each shot's forward stroke (from the rear, home in 0.043 s) is
+// seen: well back on a frame, and home again before the next shot.
+TEST_P(ShotWorkedHandleTest, EachShotVisiblyWorksTheHandle) {
+  open_gun();
+  engine::GameObject* handle = w.find("rel_button");
+  auto press = [&](engine::GameObject* o, int hold_frames) {
+    w.input().set_pointer(app::screen_point_of(w, *o));
+    w.input().set_primary(true);
+    w.run_frames(hold_frames);
+    w.input().set_primary(false);
+    w.run_frames(1);
+  };
+  press(w.find("clip"), 1);
+  press(handle, 1);  // back: the handle's full travel
+  w.run_frames(30);
+  float travel = std::abs(handle->position.x);
+  ASSERT_GT(travel, 0.1f);
+  press(handle, 1);  // forward: a round chambered
+  w.run_frames(30);
+  swipeHoriz::locked = false, swipeHoriz::auto_ = true;  // the lever on automatic
+  ASSERT_TRUE(reload_script::OnceReloaded);
+
+  w.input().set_pointer(app::screen_point_of(w, *w.find("trigger")));
+  w.input().set_primary(true);
+  std::vector<float> back;  // how far back, a share of the travel, frame by frame
+  for (int i = 0; i < 60; ++i) {
+    w.run_frames(1);
+    back.push_back(std::abs(handle->position.x) / travel);
+  }
+  w.input().set_primary(false);
+  ASSERT_GE(gatlingtrigger::P, 5);
+  // Every 0.1 s (6 frames) of fire, the handle shows well back and comes home.
+  for (size_t from = 6; from + 6 <= back.size(); from += 6) {
+    auto span = std::minmax_element(back.begin() + long(from), back.begin() + long(from + 6));
+    EXPECT_GT(*span.second, 0.5f) << "frames " << from << " on";
+    EXPECT_LT(*span.first, 0.3f) << "frames " << from << " on";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(DoubleBarrel, ShotWorkedHandleTest, ::testing::Values(Feed{11, "MG11"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
