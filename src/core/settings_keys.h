@@ -72,6 +72,16 @@ inline constexpr Key<int> ukupno_metaka{"ukupno_metaka", 0};                 // 
 inline constexpr KeyNoDefault<std::string> PauzaZaPrviINT{"PauzaZaPrviINT"};  // always "da"
 inline constexpr KeyNoDefault<int> audSrcOn{"audSrcOn"};                     // always 0
 
+// ---- per-gun records, NAME being the gun's shown name ("MG4", "Volcano") ---------------------
+// Rounds fired with the gun over all runs; bursts (presses that fired at least one round); the
+// most rounds of one burst; the rate of the last burst of five rounds or more, rounds a minute of
+// game time. All default to 0; written together when a burst ends.
+inline std::string stat_rounds(std::string_view gun) { return "stat_rounds_" + std::string(gun); }
+inline std::string stat_bursts(std::string_view gun) { return "stat_bursts_" + std::string(gun); }
+inline std::string stat_longest(std::string_view gun) { return "stat_longest_" + std::string(gun); }
+inline std::string stat_rpm(std::string_view gun) { return "stat_rpm_" + std::string(gun); }
+inline constexpr int stat_fallback = 0;
+
 // ---- banner cache ----------------------------------------------------------------------------
 inline constexpr Key<int> Last{"Last", 0};
 inline constexpr Key<std::string_view> Links{"Links", ""};

@@ -25,6 +25,7 @@ class gatlingtrigger : public trigger_parts::MachineGunTrigger, public shared::g
 
   bool shortRed = false;  // short belt: rounds 14 to 23 are never shown
   float fireRate = 0.12f;  // least interval between shots, game seconds
+  float shot_interval() const override { return fireRate; }
   bool doubleBarrel = false;
   engine::SoundClipPtr GunShot, Shells_falls, Locked;
   // Weapon switches choosing the recoil clip; the first one set, in the order of `recoil`, wins.

@@ -14,6 +14,7 @@ class mguntrigger : public trigger_parts::MachineGunTrigger, public shared::mgun
   static inline bool pressed = false;  // the trigger is held
 
   float fireRate = 0.12f;  // least interval between shots, game seconds
+  float shot_interval() const override { return fireRate; }
   bool lockFree = false;   // no fire-mode selector: fires automatically
   engine::SoundClipPtr GunShot, Shells_falls, Locked;
   // Weapon switches choosing the recoil clip; the first one set wins.

@@ -64,6 +64,6 @@ void trigger_script_m60::Pucaj() {
 }
 
 void trigger_script_m60::on_release() {
-  pressed = false;
+  let_go();
   trigger_fwd();
 }

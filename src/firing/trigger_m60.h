@@ -14,6 +14,7 @@ class trigger_script_m60 : public trigger_parts::Trigger {
   static inline bool pressed = false;  // the trigger is held
 
   float fireRate = 0.12f;  // least interval between shots, game seconds
+  float shot_interval() const override { return fireRate; }
   engine::SoundClipPtr GunShot, Shells_falls, Locked;
 
   trigger_script_m60() : Trigger(pressed) {}

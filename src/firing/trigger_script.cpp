@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "engine/render.h"
 #include "firing/counters.h"
+#include "firing/gun_record.h"
 #include "shared/state.h"
 
 // ---- shared pieces of the trigger family ----------------------------------------------------
@@ -50,6 +51,7 @@ void play_from(engine::AnimationPlayer* anim, std::string_view clip, float t, fl
 }
 
 void shot_feedback(engine::World& world) {
+  gun_record::fired(world.time().time);
   try {
     _initScript_globalVar::a_PucajnEfekti(world);
   } catch (const std::exception& e) {
@@ -86,6 +88,7 @@ engine::Sequence emit_after(float seconds, engine::ObjRef from) {
 void Trigger::on_deactivate() { let_go(); }
 
 void Trigger::let_go() {
+  gun_record::let_go(world().store());
   pressed_ = false;
   opalio_single_ne_pucaj_vise = false;
 }

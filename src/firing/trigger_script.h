@@ -75,6 +75,8 @@ class Trigger : public engine::Behaviour {
  public:
   // Put away with the finger still on it: nothing stays held for the next gun.
   void on_deactivate() override;
+  // The least interval between shots, game seconds: the gun's `fireRate`.
+  virtual float shot_interval() const = 0;
 
  protected:
   // `pressed`: the class-level held flag of the trigger class.
@@ -168,6 +170,7 @@ class trigger_script : public trigger_parts::Trigger {
   static inline bool pressed = false;  // the trigger is held
 
   float fireRate = 0.12f;  // least interval between shots, game seconds
+  float shot_interval() const override { return fireRate; }
   engine::SoundClipPtr GunShot, Shells_falls, Locked;
 
   trigger_script() : Trigger(pressed) {}

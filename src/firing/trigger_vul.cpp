@@ -76,7 +76,7 @@ void trigger_script_vul::Pucaj() {
 
 void trigger_script_vul::on_release() {
   trigger_fwd();
-  pressed = false;
+  let_go();
 }
 
 // ---- the barrel cluster ---------------------------------------------------------------------

@@ -16,6 +16,7 @@ class trigger_script_vul : public trigger_parts::Trigger, public shared::trigger
   static inline bool pressed = false;  // the trigger is held
 
   float fireRate = 0.15f;  // least interval between shots, game seconds
+  float shot_interval() const override { return fireRate; }
   engine::SoundClipPtr GunShot, Shells_falls, Locked;
 
   trigger_script_vul() : Trigger(pressed) {}

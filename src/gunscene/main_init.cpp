@@ -11,6 +11,7 @@
 #include "engine/render.h"
 #include "engine/store.h"
 #include "engine/ui.h"
+#include "firing/gun_record.h"
 #include "flow/start_init.h"
 #include "gunscene/gun_name_layout.h"
 #include "gunscene/tool_buttons.h"
@@ -108,6 +109,7 @@ engine::Sequence main_init::Init() {
   if (engine::GameObject* drag = find("MasterParent_drag")) drag->set_world_position({0.0f, 0.0f, 1.0f});
   destroy_clones();
   go_GUN = w >= 0 ? spawn_weapon(w) : nullptr;
+  gun_record::open(go_GUN ? oruzja_podaci[size_t(w)][0] : std::string());
   fit_to_screen(go_GUN.get());
   if (w >= 0) layout_tool_buttons(w);
   // The tool buttons work the parts of the gun just spawned.
