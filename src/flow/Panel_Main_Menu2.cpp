@@ -59,6 +59,8 @@ void Panel_Main_Menu2::show_stored_picture() {
       if (auto* t = o->get<engine::UiText>()) t->text = description(w);
     } else if (o->name() == kTitle) {
       if (auto* t = o->get<engine::UiText>()) t->text = title(settings::read(world().store(), settings::menu_pozicija));
+    } else if (o->name() == kRounds) {
+      if (auto* t = o->get<engine::UiText>()) t->text = rounds_fired(w);
     }
     for (engine::GameObject* c : o->children()) todo.push_back(c);
   }
@@ -86,6 +88,12 @@ std::string Panel_Main_Menu2::title(int position) const {
   return weapon_name(weapon_at(position)) + "  \u00b7  " + std::to_string(position + 1) + " / " + std::to_string(N + 1);
 }
 
+std::string Panel_Main_Menu2::rounds_fired(int weapon) const {
+  std::string name = weapon_name(weapon);
+  if (name.empty()) return "";
+  return "ROUNDS FIRED: " + std::to_string(world().store().get_int(settings::stat_rounds(name), settings::stat_fallback));
+}
+
 std::string Panel_Main_Menu2::description(int weapon) {
   const auto& t = shared::main_init::oruzja_opis;
   return weapon >= 0 && weapon < int(t.size()) && t[size_t(weapon)].size() > 1 ? t[size_t(weapon)][1] : std::string();
@@ -111,6 +119,12 @@ void Panel_Main_Menu2::show_weapon() {
       t->text = description(pozicija_vr);
       t->upcoming.clear();
       for (int w : next) t->upcoming.push_back(description(w));
+    }
+  if (engine::GameObject* txt = find(kRounds))
+    if (auto* t = txt->get<engine::UiText>()) {
+      t->text = rounds_fired(pozicija_vr);
+      t->upcoming.clear();
+      for (int w : next) t->upcoming.push_back(rounds_fired(w));
     }
   engine::GameObject* pic = oruzje.get();
   auto* img = pic ? pic->get<engine::UiImage>() : nullptr;

@@ -74,6 +74,9 @@ class Panel_Main_Menu2 : public engine::Behaviour {
   static std::string description(int weapon);
   std::string title(int position) const;
   static constexpr const char* kTitle = "txt_gun_title";  // the name and place above the card
+  // The rounds the player has fired with a weapon, under its card.
+  std::string rounds_fired(int weapon) const;
+  static constexpr const char* kRounds = "txt_card_rounds";
 
   engine::ObjRef oruzje;  // "btn_Oruzje"
   bool active = false;    // the more-weapons page is showing

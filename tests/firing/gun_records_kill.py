@@ -26,6 +26,7 @@ frames 10
 swipe lock -250 0 8
 frames 20
 """
+CHOOSER = "frames 200\ntap btn_continue\nframes 90\ntap btn_weapons\nframes 30\nprint txt_card_rounds:text\n"
 BURST = "press trigger\nframes {n}\nrelease\nframes 2\n"
 
 
@@ -92,6 +93,11 @@ def main():
     # The next run shows what was kept.
     out = run(2, "frames 30\nprint txt_record_rounds:text\n", "show.script")
     expect("MG2 readout", out.strip(), f"txt_record_rounds:text = {rounds} rounds \u00b7 1 burst")
+
+    # The chooser's card of the gun last opened shows its rounds fired.
+    out = subprocess.run([SALVO, *FLAGS, "--script", script("chooser.script", CHOOSER)], env=ENV,
+                         capture_output=True, text=True, timeout=120)
+    expect("chooser card", out.stdout.strip(), f"txt_card_rounds:text = ROUNDS FIRED: {rounds}")
 
     for f in failures:
         print(f)
