@@ -1,9 +1,11 @@
 #include "app/app.h"
 
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <thread>
 #include <cstdio>
 #include <fstream>
@@ -13,6 +15,7 @@
 #include <random>
 
 #include "app/desktop_host.h"
+#include "engine/live_loop.h"
 #include "app/runner.h"
 #include "app/targets.h"
 #include "core/save_load_GlobalSettings.h"
@@ -60,6 +63,13 @@ double us_since(Clock::time_point t) { return std::chrono::duration<double, std:
 uint64_t entropy_seed() {
   std::random_device rd;
   return (uint64_t(rd()) << 32) ^ rd();
+}
+
+// CPU time of every thread of the process (the GL driver's among them), in seconds.
+double process_cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 // One frame at 60 Hz: any frame longer than this is a visible stutter.
@@ -231,14 +241,16 @@ bool App::open_start_scene() {
 
 bool App::stopping() const { return quit_ || world_->quit_requested() || engine::platform::stop_signal() != 0; }
 
-void App::frame() {
+bool App::frame() {
   if (!window_->poll(*world_)) quit_ = true;
   keys_.update(*world_);
   auto t0 = Clock::now();
   world_->step();
   double update = us_since(t0);
   auto t1 = Clock::now();
-  renderer_->draw(*world_);
+  // The window's loop leaves a frame that shows what the window shows already undrawn.
+  bool only_if_changed = sleeps_when_still() && !window_->take_redraw();
+  bool drew = renderer_->draw(*world_, only_if_changed);
   double draw = us_since(t1);
   auto t2 = Clock::now();
   world_->end_frame();
@@ -246,7 +258,7 @@ void App::frame() {
   // The figures time the run as it is, without waits of their own: presenting includes the
   // window's wait for the driver to finish the frame before.
   auto t3 = Clock::now();
-  window_->present();
+  if (drew) window_->present();
   double present = us_since(t3);
   if (frames_ == 0) first_frame_ms_ = us_since(started_) / 1000.0;
   std::vector<engine::FrameWorkNote> work = engine::take_frame_work();
@@ -266,6 +278,21 @@ void App::frame() {
     print_sample();
     next_sample_s_ += opt_.sample_every;
   }
+  return drew;
+}
+
+// Headless runs, scripts and a fixed frame time step and draw every frame, so that their frames
+// are the same run after run; so does a run of a set number of frames, which must come to its end.
+bool App::sleeps_when_still() const {
+  return !opt_.headless && opt_.script.empty() && opt_.fixed_dt <= 0.0f && opt_.frames < 0;
+}
+
+void App::note_cpu() {
+  if (!opt_.bench) return;
+  double wall = std::chrono::duration<double>(Clock::now() - started_).count();
+  if (cpu_seconds_.empty()) cpu_seconds_.push_back(process_cpu_seconds()), cpu_wall_ = std::floor(wall);
+  // One figure per whole second of the run: the CPU time its threads took in that second.
+  while (wall >= cpu_wall_ + 1.0) cpu_seconds_.push_back(process_cpu_seconds()), cpu_wall_ += 1.0;
 }
 
 void App::print_sample() const {
@@ -319,13 +346,26 @@ int App::run() {
     if (!runner.load(opt_.script)) return 2;
     status = runner.run();
   }
+  if (sleeps_when_still()) {
+    double refresh = window_->refresh_rate() > 0.0f ? 1.0 / double(window_->refresh_rate()) : 1.0 / 60.0;
+    live_ = std::make_unique<engine::LiveLoop>(engine::LiveLoopParts{
+        *world_, [this] { return frame(); }, [this] { return renderer_->busy(); },
+        [this](double s) { return window_->rest(s); }, [this] { return window_->shown(); }, [this] { return stopping(); },
+        [this](bool held) { audio_->set_paused(held); },
+        [this] {
+          if (!window_->poll(*world_)) quit_ = true;
+        },
+        [] { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }, [this] { note_cpu(); },
+        engine::platform::in_browser(), refresh});
+  }
   bool until_closed = opt_.script.empty() || !opt_.headless;
   auto more = [this, until_closed] {
     return !stopping() && (opt_.frames < 0 ? until_closed && !opt_.headless : frames_ < opt_.frames);
   };
   auto step = [this, more] {
     if (!more()) return false;
-    frame();
+    if (live_) live_->turn();
+    else frame();
     return true;
   };
   return engine::platform::run_frames(step, [this, status] { return finish(status); });
@@ -376,6 +416,18 @@ void App::print_bench() const {
   for (auto& f : slow_frames_)
     std::printf("bench: slow frame %ld: %.2f ms (update %.2f, drawing %.2f): %s\n", f.index, f.whole_us / 1000.0,
                 f.update_us / 1000.0, f.draw_us / 1000.0, f.work.c_str());
+  if (live_) {
+    std::printf("bench: frames stepped %ld, drawn %ld (the rest showed what the window showed); still spells slept %ld\n",
+                live_->frames(), live_->drawn(), live_->rests());
+    double wall = std::chrono::duration<double>(Clock::now() - started_).count();
+    std::printf("bench: CPU %.1f %% of one core over the run (%.1f s)\n", 100.0 * process_cpu_seconds() / wall, wall);
+    std::string per_second;
+    for (size_t i = 1; i < cpu_seconds_.size(); ++i)
+      per_second += (i > 1 ? " " : "") + std::to_string(int(std::lround(100.0 * (cpu_seconds_[i] - cpu_seconds_[i - 1]))));
+    if (!per_second.empty()) std::printf("bench: CPU %% of one core, each second: %s\n", per_second.c_str());
+    for (auto& [why, n] : live_->kept_awake())
+      std::printf("bench: undrawn frames that did not sleep, kept by %s: %ld\n", why.c_str(), n);
+  }
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);
   std::printf("bench: process start to first drawn frame %.1f ms\n", first_frame_ms_);

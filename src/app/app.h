@@ -11,6 +11,7 @@
 #include "engine/world.h"
 
 namespace engine {
+class LiveLoop;
 class SettingsStore;
 class AudioDevice;
 class Web;
@@ -26,6 +27,7 @@ namespace app {
 
 class DesktopHost;
 
+
 class App {
  public:
   explicit App(Options options);
@@ -38,7 +40,10 @@ class App {
 
  private:
   bool start();
-  void frame();
+  bool frame();  // whether it drew (the window's loop leaves a frame that changes nothing undrawn)
+  // Whether the window's own loop runs (engine/live_loop.h): it sleeps through still screens.
+  bool sleeps_when_still() const;
+  void note_cpu();  // --bench: the CPU time taken in each second of the window's run
   int finish(int status);  // after the last frame: screenshot, figures, save; the exit status
   // The page's questions: "field CLASS.FIELD" gives a class-level field's value, "text NAME" an
   // active object's text, "point NAME" where the pointer would press that object (screen pixels
@@ -66,9 +71,12 @@ class App {
   std::unique_ptr<DesktopHost> host_;
   std::unique_ptr<engine::platform::Window> window_;
   std::unique_ptr<engine::platform::Renderer> renderer_;
+  std::unique_ptr<engine::LiveLoop> live_;  // the window's loop (engine/live_loop.h); null for headless runs and scripts
   KeyboardControls keys_;
   bool quit_ = false;
   long frames_ = 0;
+  std::vector<double> cpu_seconds_;  // --bench: process CPU seconds at each whole second of the run
+  double cpu_wall_ = 0.0;            // the run's second the last of them was taken at
   // --bench figures, in microseconds per frame.
   std::vector<double> update_us_, draw_us_, present_us_;
   double first_frame_ms_ = 0.0;

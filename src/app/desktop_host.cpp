@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <utility>
 
@@ -177,6 +178,25 @@ void DesktopHost::update(float real_dt) {
   }
   advance_shake(real_dt);
   deliver_callbacks();
+}
+
+double DesktopHost::next_change() const {
+  if (!device_) return std::numeric_limits<double>::infinity();
+  bool video_running = modal_ == Modal::video && video_time_ < kVideoSeconds;
+  bool offset_to_take_off = shaken_camera_.get() != nullptr;
+  if (!callbacks_.empty() || choice_ != Choice::none || flash_left_ > 0.0f || shake_left_ > 0.0f || offset_to_take_off ||
+      video_running || (modal_ == Modal::none && !modal_queue_.empty()))
+    return 0.0;
+  // Calls made during a frame take effect in the next update: the banner shown or hidden, the
+  // flash put away once it has run out.
+  bool overlay = overlay_ && overlay_->alive();
+  if (banner_wanted_ && !overlay) return 0.0;
+  if (overlay) {
+    if (engine::GameObject* b = overlay_->banner.get(); b && b->active_self() != banner_wanted_) return 0.0;
+    if (engine::GameObject* f = overlay_->flash.get(); f && f->active_self()) return 0.0;
+  }
+  if (!video_ready_ && modal_ != Modal::video && reload_left_ > 0.0f) return double(reload_left_);
+  return std::numeric_limits<double>::infinity();
 }
 
 void DesktopHost::deliver_callbacks() {

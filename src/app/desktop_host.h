@@ -47,6 +47,7 @@ class DesktopHost : public engine::Host {
   void call(const std::string& method, const std::vector<std::string>& args) override;
   bool call_bool(const std::string& method) override;
   void update(float real_dt) override;
+  double next_change() const override;
 
   // The emulated phone's state, for tests and tools.
   bool camera_permission() const { return permission_; }

@@ -292,6 +292,10 @@ bool AnimationPlayer::is_playing() const {
   return std::any_of(states_.begin(), states_.end(), [](const auto& kv) { return kv.second.playing; });
 }
 
+bool AnimationPlayer::changing() const {
+  return std::any_of(states_.begin(), states_.end(), [](const auto& kv) { return kv.second.playing || kv.second.pose_due; });
+}
+
 bool AnimationPlayer::is_playing(std::string_view name) const {
   const State* s = state(name);
   return s && s->playing;
@@ -428,6 +432,17 @@ void AnimStateMachine::follow_transitions() {
     if (const StateDef* to = find(t.to)) enter(*to, 0.0f);
     return;  // one transition per frame, so a chain cannot spin
   }
+}
+
+bool AnimStateMachine::changing() const {
+  if (!enabled) return false;
+  if (dirty_ || !was_enabled_) return true;
+  for (const auto& t : transitions)
+    if ((t.from == current_ || (t.from == "*" && t.to != current_)) && get_bool(t.parameter) == t.value) return true;
+  const StateDef* s = find(current_);
+  if (!s || !s->clip || speed == 0.0f || s->clip->length <= 0.0f) return false;
+  if (s->loop) return true;
+  return speed > 0.0f ? time_ < s->clip->length : time_ > 0.0f;  // not yet held at its end
 }
 
 void AnimStateMachine::on_engine_step(float game_dt, float) {

@@ -78,6 +78,7 @@ class AnimationPlayer : public Component {
   void sample();
   void on_create() override;
   void on_engine_step(float game_dt, float real_dt) override;
+  bool changing() const override;  // a clip plays or fades, or a pose is still to be applied
 
  private:
   struct State {
@@ -129,6 +130,7 @@ class AnimStateMachine : public Component {
   // Transitions, then time; the pose is written only when it changes (a speed of 0 or a finished
   // state leaves the objects to the game logic) and once more when the machine is enabled again.
   void on_engine_step(float game_dt, float real_dt) override;
+  bool changing() const override;  // its state runs, a transition is due, or a pose is to be written
 
  private:
   const StateDef* find(std::string_view name) const;

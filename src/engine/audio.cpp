@@ -56,7 +56,10 @@ class NullAudio final : public AudioDevice {
 
   bool playing(unsigned h) const override { return find(h) != nullptr; }
 
+  void set_paused(bool paused) override { paused_ = paused; }
+
   void advance(float real_dt) override {
+    if (paused_) return;
     for (size_t i = 0; i < slots_.size(); ++i) {
       Slot& s = slots_[i];
       if (!s.on) continue;
@@ -77,6 +80,7 @@ class NullAudio final : public AudioDevice {
   }
 
  private:
+  bool paused_ = false;
   struct Slot {
     uint16_t gen = 1;
     bool on = false, loop = false;

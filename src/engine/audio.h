@@ -63,12 +63,18 @@ class AudioDevice {
   virtual void fade_out(unsigned handle, float seconds) = 0;
   virtual bool playing(unsigned handle) const = 0;
   virtual void advance(float real_dt) = 0;  // the null output ages voices with real time
+  // Work advance() must do frame by frame (a fade stepping, a loop to start after its lead): a
+  // window asleep on a still screen keeps stepping frames while it lasts.
+  virtual bool changing() const { return false; }
   // One level over every voice (0 silent, 1 as the sources say), applied at once.
   void set_master_volume(float v) {
     master_ = std::clamp(v, 0.0f, 1.0f);
     apply_master(master_);
   }
   float master_volume() const { return master_; }
+  // While the window is hidden or minimised every voice holds where it is, as on a phone's pause;
+  // unpausing carries them on. Voices paused still count as playing.
+  virtual void set_paused(bool paused) = 0;
   static std::unique_ptr<AudioDevice> make_null();
   static std::unique_ptr<AudioDevice> make_openal();  // falls back to null (and logs) on failure
 

@@ -147,6 +147,13 @@ void Cameras::update() {
     if (auto t = textures_[i].lock()) t->update();
 }
 
+bool Cameras::playing() const {
+  return std::any_of(textures_.begin(), textures_.end(), [](const std::weak_ptr<CameraTexture>& w) {
+    auto t = w.lock();
+    return t && t->is_playing();
+  });
+}
+
 int Cameras::workers() const {
   int n = int(retired_.size());
   for (auto& w : textures_)

@@ -113,6 +113,8 @@ class Cameras {
   CameraTexturePtr make_texture(const std::string& device_name);
   // Once per frame on the main loop (World::step does it).
   void update();
+  // Some texture is playing: its pictures keep arriving, so every frame may show a new one.
+  bool playing() const;
   // Capture workers not yet joined, for leak checks.
   int workers() const;
   const std::shared_ptr<CameraBackend>& backend() const { return backend_; }

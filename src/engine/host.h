@@ -1,6 +1,7 @@
 #pragma once
 // The host activity: the phone's native side (adverts, vibration, torch, camera permission,
 // analytics). Reached by method name; answers come back later as messages on the main loop.
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ class Host {
   virtual bool call_bool(const std::string& method) = 0;
   // Advances host-side work (overlays, pending callbacks) once per frame.
   virtual void update(float /*real_dt*/) {}
+  // Real seconds until update() next changes something on screen or delivers an answer: 0 while
+  // it has work every frame, infinity while it waits for nothing. See World::next_change.
+  virtual double next_change() const { return std::numeric_limits<double>::infinity(); }
 };
 
 // The host off the device: every call is skipped.

@@ -58,6 +58,13 @@ Input::FingerScope::~FingerScope() {
   in_.prev_pointer_ = prev_pointer_;
 }
 
+bool Input::busy() const {
+  bool fed = raw_primary_ != primary_ || primary_tapped_ || raw_scroll_ != 0.0f || raw_back_ || !tapped_keys_.empty();
+  bool held = primary_ || !keys_.empty() || !touches_.empty() || extra_down_ || has_fingers_;
+  bool keys_fed = std::any_of(raw_keys_.begin(), raw_keys_.end(), [&](auto& kv) { return kv.second != keys_.contains(kv.first); });
+  return fed || held || keys_fed || !raw_fingers_.empty();
+}
+
 void Input::begin_frame() {
   prev_pointer_ = pointer_;
   prev_primary_ = primary_;

@@ -93,6 +93,9 @@ class Input {
   // The touch list: real fingers, or the pointer as touch 0 while the button is held.
   const std::vector<Touch>& touches() const { return touches_; }
   int touch_count() const { return int(touches_.size()); }
+  // Something is held down (a button, a key, a finger), or fed and not yet seen by a frame: the
+  // next frame has input to work on even if no event comes.
+  bool busy() const;
 
  private:
   glm::vec2 raw_pointer_{0.0f}, pointer_{0.0f}, prev_pointer_{0.0f};

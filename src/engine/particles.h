@@ -57,6 +57,7 @@ class ParticleEmitter : public Component {
   void on_create() override;
   void on_activate() override;  // play_on_awake plays each time the object becomes active
   void on_engine_step(float game_dt, float real_dt) override;
+  bool changing() const override { return !particles_.empty() || (emitting_ && rate > 0.0f); }
 
  private:
   Particle make_particle(const glm::mat4& at);

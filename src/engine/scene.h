@@ -43,6 +43,10 @@ class Component {
   // Engine components (animation, particles, sound) advance here, after the frame steps.
   virtual void on_engine_step(float /*game_dt*/, float /*real_dt*/) {}
   bool wants_engine_step() const { return engine_step_; }
+  // Whether this component changes what is shown by itself in the next frame (a clip running,
+  // particles alive, a widget fading): a window that sleeps through still screens keeps drawing
+  // while any active component says so. See World::next_change.
+  virtual bool changing() const { return false; }
 
   virtual void on_create() {}
   virtual void on_activate() {}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <utility>
 
 #include "engine/audio.h"
 #include "engine/behaviour.h"
@@ -65,6 +66,7 @@ struct World::Impl {
   };
   std::vector<PendingLoad> loads;
   double clock = 0.0, real_clock = 0.0;  // kept in double so long runs do not drift
+  double rested = 0.0;  // real seconds slept on a still screen since the last step
   std::vector<Finger> fingers;  // the extra fingers on the screen
   std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
 };
@@ -552,9 +554,11 @@ void World::step() {
     dt = std::clamp(dt, 0.0, 0.1);  // a stall does not become a jump
   }
   impl_->last = now;
+  // A still spell's sleep counts on the clocks, not in this frame's delta.
+  double rest = std::exchange(impl_->rested, 0.0);
   if (time_.frame > 0) {
-    impl_->real_clock += dt;
-    impl_->clock += dt * double(time_.speed);
+    impl_->real_clock += dt + rest;
+    impl_->clock += (dt + rest) * double(time_.speed);
     time_.delta = float(dt * double(time_.speed));
     time_.real_delta = float(dt);
   }
@@ -563,7 +567,7 @@ void World::step() {
   ++time_.frame;
   input_.begin_frame();
   route_back_to_dialog();
-  services_.host->update(float(dt));
+  services_.host->update(float(dt + rest));
   services_.web->deliver();
   services_.cameras->update();
   advance_loads();
@@ -600,7 +604,7 @@ void World::step() {
   list = engine_calls_;
   for (Component* c : list)
     if (alive(c)) c->on_engine_step(time_.delta, time_.real_delta);
-  services_.audio->advance(time_.real_delta);
+  services_.audio->advance(time_.real_delta + float(rest));
 
   // 7. late frame steps
   collect_frame_list();
@@ -612,6 +616,59 @@ void World::step() {
 void World::end_frame() {
   resume(true);
   sweep_destroyed();
+}
+
+void World::rested(double seconds) {
+  if (seconds <= 0.0) return;
+  impl_->rested += seconds;
+  // The next step measures its delta from the end of the sleep.
+  impl_->last += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+NextChange World::next_change() const {
+  NextChange c;
+  auto now = [&c](const char* why) {
+    c.now = true, c.in = 0.0, c.why = why;
+    return c;
+  };
+  auto soon = [&c](double in, const char* why) {
+    if (in < c.in) c.in = std::max(0.0, in), c.why = why;
+  };
+  // A background load works a little every frame until it is staged and held for activation.
+  for (const auto& p : impl_->loads) {
+    const SceneLoad& l = *p.load;
+    if (!l.done && (l.allow_activation || l.progress < 0.9f || !p.parsed || !p.ahead.empty())) return now("a scene loading");
+  }
+  if (input_.busy()) return now("input held");
+  collect_frame_list();
+  for (Component* comp : frame_list_)
+    if (!comp->started_ || comp->changing()) return now(comp->class_name().c_str());
+  if (!graveyard_.empty()) return now("objects to destroy");
+  // Counted from the frame's start: a loop that sleeps them from the frame's end wakes late by the
+  // frame's own work, never early. Game seconds come due at the game speed; a stopped game clock
+  // brings none.
+  auto game_due = [&](double due, const char* why) {
+    if (time_.speed > 0.0f) soon((due - impl_->clock) / double(time_.speed), why);
+  };
+  for (const auto& r : sequences_) {
+    const GameObject* o = get(r->object);
+    if (r->dead || !o || !o->active_in_hierarchy_) continue;
+    const Wait& w = r->handle.promise().wait;
+    switch (w.kind) {
+      case Wait::Kind::seconds: game_due(r->due, "a sequence's wait"); break;
+      case Wait::Kind::real_seconds: soon(r->due - impl_->real_clock, "a sequence's wait"); break;
+      case Wait::Kind::condition: soon(kConditionPoll, "a sequence's condition"); break;
+      default: return now("a sequence waiting for a frame");
+    }
+  }
+  for (const auto& t : timers_)
+    if (!t.dead && get(t.object)) game_due(t.due, "a delayed call");
+  for (const auto& [id, when] : delayed_destroys_) game_due(when, "a delayed destruction");
+  if (services_.web->in_flight() > 0) soon(kWebPoll, "a web request");
+  if (services_.cameras->playing()) return now("a camera");
+  if (services_.audio->changing()) return now("a sound fading or starting its loop");
+  soon(services_.host->next_change(), "the host");
+  return c;
 }
 
 // ---- pointer ---------------------------------------------------------------------------------

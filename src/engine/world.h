@@ -16,6 +16,7 @@
 //   8. end_frame(): sequences waiting for the end of the frame resume; destroyed objects go
 #include <deque>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -50,6 +51,15 @@ struct Template;
 struct ClassInfo;
 
 enum class Receiver { required, optional };
+
+// When the picture may next change by itself, for a frame loop that sleeps through still screens
+// (World::next_change). Input and the window (a resize, an uncovered window) are the loop's own
+// to notice.
+struct NextChange {
+  bool now = false;  // something changes every frame: a clip, particles, held input, a sequence
+  double in = std::numeric_limits<double>::infinity();  // else real seconds to the next timed change
+  const char* why = "nothing";  // what decided it (a class name or a few words), for the figures
+};
 
 struct Services {
   SettingsStore* store = nullptr;  // defaults to an in-memory store
@@ -123,6 +133,17 @@ class World {
   void run_frames(int n) {
     for (int i = 0; i < n; ++i) step(), end_frame();
   }
+  // Asked after end_frame: whether anything changes in the next frame without input, else how
+  // long (real seconds from the frame's start) until a sequence, a delayed call, a delayed
+  // destruction or the host comes due. Conditions a sequence waits on are looked at every kConditionPoll seconds,
+  // and web replies every kWebPoll, while nothing else moves.
+  NextChange next_change() const;
+  static constexpr double kConditionPoll = 0.1, kWebPoll = 0.05;
+  // The frame loop slept `seconds` of real time on a still screen: the clocks (and the host and
+  // sound ageing) take that time in the next step, so waits and delayed calls still come due on
+  // time, while that frame's delta stays its own share. A window hidden or minimised does not
+  // call it: the clocks then stand still, as a paused app's do.
+  void rested(double seconds);
 
   // Asks the program to end after the current frame (the exit button of the menu).
   void request_quit() { quit_requested_ = true; }

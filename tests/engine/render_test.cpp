@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -877,3 +878,43 @@ TEST(RenderSoftware, LargeSpritesMatchTheirPictureAcrossTheWholeQuad) {
 }
 
 }  // namespace
+
+TEST_F(RenderInterface, AFrameThatWouldShowWhatTheLastShowedIsNotDrawnAgain) {
+  engine::SpriteRenderer* red = sprite("t/red", {-0.5f, 0});
+  auto* label = widget("label", {600, 90})->add<engine::UiText>();
+  label->text = "READY";
+  auto pic = std::make_shared<engine::Picture>(4, 4);
+  world->create("live")->add<engine::SpriteRenderer>()->sprite = engine::make_sprite(pic, {0.5f, 0.5f}, 4.0f);
+  const struct {
+    const char* change;
+    std::function<void()> make;
+    bool drawn;
+  } cases[] = {
+      {"nothing", [] {}, false},
+      {"a sprite moved by a hair", [&] { red->object().position.x += 0.001f; }, true},
+      {"a sprite's colour", [&] { red->color.g = 0.5f; }, true},
+      {"a sprite hidden", [&] { red->shown = false; }, true},
+      {"a label's text", [&] { label->text = "STEADY"; }, true},
+      {"a picture in memory", [&] { pic->set_pixel(0, 0, kGreen), ++pic->version; }, true},
+      {"the background", [&] { camera->background = {0, 0, 0.5f, 1}; }, true},
+      {"nothing again", [] {}, false},
+  };
+  renderer->draw(*world);
+  window.present();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    c.make();
+    EXPECT_EQ(renderer->draw(*world, true), c.drawn);
+    EXPECT_EQ(renderer->stats().unchanged, !c.drawn);
+    if (c.drawn) window.present();
+  }
+  // Asked for a whole frame (the window was uncovered), it draws even though nothing changed.
+  EXPECT_TRUE(renderer->draw(*world, false));
+  window.present();
+  // A frame left undrawn is still the one a screenshot shows.
+  red->shown = true;
+  renderer->draw(*world, false);
+  window.present();
+  EXPECT_FALSE(renderer->draw(*world, true));
+  EXPECT_TRUE(near(at(renderer->read_frame(), {-0.5f, 0}), kRed));
+}

@@ -241,6 +241,29 @@ class OpenAlAudio final : public AudioDevice {
     return state == AL_PLAYING || state == AL_PAUSED;
   }
 
+  void set_paused(bool paused) override {
+    if (paused) {
+      for (auto& s : sources_) {
+        ALint state = AL_STOPPED;
+        if (s.busy) alGetSourcei(s.id, AL_SOURCE_STATE, &state);
+        if (state == AL_PLAYING) alSourcePause(s.id), paused_.push_back(s.id);
+      }
+      return;
+    }
+    for (ALuint id : paused_) {
+      ALint state = AL_STOPPED;
+      alGetSourcei(id, AL_SOURCE_STATE, &state);
+      if (state == AL_PAUSED) alSourcePlay(id);
+    }
+    paused_.clear();
+  }
+
+  // A fade steps and a loop behind its lead starts looping in advance(), frame by frame.
+  bool changing() const override {
+    return std::any_of(sources_.begin(), sources_.end(),
+                       [](const Source& s) { return s.busy && (s.fade_total > 0.0f || s.loop_after_lead); });
+  }
+
   // The mixer keeps its own time; here fades step, loops behind a lead of silence start looping,
   // and buffers of clips nobody holds any more go.
   void advance(float real_dt) override {
@@ -295,6 +318,7 @@ class OpenAlAudio final : public AudioDevice {
     std::weak_ptr<const SoundClip> clip;
     ALuint id = 0;
   };
+  std::vector<ALuint> paused_;  // sources set_paused held, to carry on
 
   static void set(const Source& s, float pitch, bool loop) {
     const float fade = s.fade_total > 0.0f ? s.fade_left / s.fade_total : 1.0f;

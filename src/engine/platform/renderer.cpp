@@ -613,10 +613,39 @@ struct Renderer::Impl {
     d.additive = item.additive;
   }
 
-  void submit(RenderStats& stats) {
-    if (record) record->clear();
+  void sort_items() {
     std::stable_sort(items.begin(), items.end(),
                      [](const Item& a, const Item& b) { return a.layer != b.layer ? a.layer < b.layer : a.order < b.order; });
+  }
+
+  // ---- what the frame shows ------------------------------------------------------------------
+  // Everything that decides the frame's pixels, folded into one number: two frames with the same
+  // print draw alike. Textures whose pixels change in place (a live picture, a re-rasterised
+  // sprite) count through their upload.
+
+  uint64_t print = 0, last_print = 0;
+  bool printed = false;  // last_print holds a drawn frame
+
+  template <class T> static void fold(uint64_t& h, const T& v) {
+    const auto* b = reinterpret_cast<const unsigned char*>(&v);
+    for (size_t i = 0; i < sizeof v; ++i) h = (h ^ b[i]) * 0x100000001b3ull;  // FNV-1a
+  }
+
+  uint64_t frame_print(SDL_Color bg) const {
+    uint64_t h = 0xcbf29ce484222325ull;
+    fold(h, bg), fold(h, out);
+    for (const Item& item : items) {
+      const Region& r = item.text ? Region{item.text->texture, 0, 0, 1, 1, item.text->width, item.text->height}
+                                  : textures.region(item.entry);
+      fold(h, r), fold(h, item.layer), fold(h, item.order), fold(h, item.count), fold(h, item.additive);
+      if (item.label) fold(h, std::hash<std::string>{}(item.label->text));
+      for (uint32_t i = item.first; i < item.first + item.count; ++i) fold(h, quads[i]);
+    }
+    return h;
+  }
+
+  void submit(RenderStats& stats) {
+    if (record) record->clear();
     current = nullptr;
     std::vector<SDL_Texture*> seen;
     for (const Item& item : items) {
@@ -653,6 +682,8 @@ Renderer::~Renderer() = default;
 
 bool Renderer::software() const { return impl_ && impl_->software; }
 
+bool Renderer::busy() const { return impl_ && (impl_->textures.pending() > 0 || impl_->next_warm <= impl_->warm_frame + 1); }
+
 void Renderer::set_warm_budget(std::chrono::microseconds budget) {
   if (impl_) impl_->warm_budget = budget;
 }
@@ -672,12 +703,11 @@ void camera_moment(Camera* cam, void (Component::*moment)()) {
 }
 }  // namespace
 
-void Renderer::draw(World& world) {
-  if (!impl_) return;
+bool Renderer::draw(World& world, bool only_if_changed) {
+  if (!impl_) return false;
   Impl& m = *impl_;
   stats_ = {};
   m.last_world = &world;
-  m.drawn_at = m.window.presents();
   m.out = glm::vec2(glm::max(m.window.size(), glm::ivec2(1)));
   m.to_out = m.out / glm::vec2(glm::max(world.screen_size(), glm::ivec2(1)));
   m.textures.begin_frame();
@@ -689,15 +719,23 @@ void Renderer::draw(World& world) {
   camera_moment(cam, &Component::on_pre_render);
   glm::vec4 bg = cam ? cam->background : glm::vec4(0, 0, 0, 1);
   SDL_Color c = to_color(bg);
-  SDL_SetRenderDrawColor(m.sdl, c.r, c.g, c.b, 255);
-  SDL_RenderClear(m.sdl);
+  c.a = 255;
   if (cam && cam->orthographic_size > 0.0f)
     world.assets().set_raster_scale(m.out.y / (2.0f * cam->orthographic_size));
 
   m.collect_world(world);
   m.collect_ui(world);
   m.textures.resolve();
-  m.submit(stats_);
+  m.sort_items();
+  m.print = m.frame_print(c);
+  stats_.unchanged = only_if_changed && m.printed && m.print == m.last_print && m.textures.rasterised() == 0;
+  if (!stats_.unchanged) {
+    m.drawn_at = m.window.presents();
+    m.last_print = m.print, m.printed = true;
+    SDL_SetRenderDrawColor(m.sdl, c.r, c.g, c.b, 255);
+    SDL_RenderClear(m.sdl);
+    m.submit(stats_);
+  }
   stats_.warmed = m.warm(world);
   camera_moment(cam, &Component::on_post_render);
   stats_.rasterised = m.textures.rasterised();
@@ -705,6 +743,7 @@ void Renderer::draw(World& world) {
   stats_.pending = m.textures.pending();
   m.textures.end_frame();
   m.text.end_frame();
+  return !stats_.unchanged;
 }
 
 PicturePtr Renderer::read_frame() {

@@ -41,6 +41,7 @@ struct RenderStats {
   int from_disk = 0;         // of those, rasters read back from an earlier run
   int pending = 0;           // re-rasterisations still running in the background
   int warmed = 0;            // pictures and labels of hidden objects readied ahead of their first draw
+  bool unchanged = false;    // the frame was the last one again, and was not drawn
 };
 
 // One quad of a drawn frame as it went out, for tools that draw the same frame another way.
@@ -65,8 +66,14 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // Draws the world's frame (not shown until Window::present).
-  void draw(World& world);
+  // Draws the world's frame (not shown until Window::present); returns whether it drew. With
+  // `only_if_changed` a frame that would be exactly the last one drawn (the same quads, colours,
+  // pictures and labels, no picture uploaded anew) is not drawn: the window keeps showing the last
+  // frame presented, and nothing need be presented.
+  bool draw(World& world, bool only_if_changed = false);
+  // Work under way that changes a later frame by itself: background rasters not yet back, or
+  // hidden pictures still being readied (each frame readies a few).
+  bool busy() const;
   // Writes the last frame as a PNG; false, logged, on failure. The last drawn world must still live.
   bool screenshot(const std::filesystem::path& file);
   // The last frame's pixels, read back from the renderer.

@@ -5,9 +5,15 @@
 
 #include <SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/eventloop.h>
+#endif
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <thread>
 
@@ -162,12 +168,77 @@ float Window::dpi() const {
   return ddpi * float(size().x) / float(std::max(ww, 1));
 }
 
+float Window::refresh_rate() const {
+  SDL_DisplayMode mode{};
+  if (!window_ || headless_ || SDL_GetWindowDisplayMode(window_, &mode) != 0) return 0.0f;
+  return float(mode.refresh_rate);
+}
+
 void Window::present() {
   if (!renderer_) return;
   SDL_RenderPresent(renderer_);
   pacer_.frame_presented();
   ++presents_;
 }
+
+bool Window::shown() const {
+  if (!window_) return false;
+#ifdef __EMSCRIPTEN__
+  if (EM_ASM_INT({ return document.hidden ? 1 : 0; })) return false;
+#endif
+  return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
+}
+
+#ifdef __EMSCRIPTEN__
+namespace {
+// The page's frames, paused on a still screen until an event or the due time.
+bool frames_paused = false;
+long rest_timer = 0;
+
+void resume_frames() {
+  if (!frames_paused) return;
+  frames_paused = false;
+  if (rest_timer) emscripten_clear_timeout(rest_timer), rest_timer = 0;
+  emscripten_resume_main_loop();
+}
+
+int resume_on_event(void*, SDL_Event*) {
+  resume_frames();
+  return 0;
+}
+}  // namespace
+
+bool Window::rest(double seconds) {
+  static bool watching = false;
+  if (!watching) SDL_AddEventWatch(resume_on_event, nullptr), watching = true;
+  if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return true;
+  frames_paused = true;
+  emscripten_pause_main_loop();
+  if (std::isfinite(seconds))
+    rest_timer = emscripten_set_timeout([](void*) { rest_timer = 0, resume_frames(); }, seconds * 1000.0, nullptr);
+  return false;
+}
+#else
+bool Window::rest(double seconds) {
+  if (!window_) return false;
+  // The virtual pad's lines come on standard input, which SDL does not watch: look at it often.
+  constexpr double kPadLook = 0.01;
+  using Clock = std::chrono::steady_clock;
+  const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                        std::chrono::duration<double>(std::min(seconds, 86400.0)));
+  for (;;) {
+    double left = std::chrono::duration<double>(until - Clock::now()).count();
+    if (left <= 0.0) return false;
+    double slice = virtual_pad_ ? std::min(left, kPadLook) : left;
+    if (SDL_WaitEventTimeout(nullptr, int(std::ceil(std::min(slice, 3600.0) * 1000.0)))) return true;
+    if (virtual_pad_) {
+      virtual_pad_->pump();
+      SDL_PumpEvents();
+      if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return true;
+    }
+  }
+}
+#endif
 
 bool Window::attach_virtual_gamepad() {
   if (!virtual_pad_) virtual_pad_ = std::make_unique<VirtualGamepad>();
@@ -298,6 +369,10 @@ void Window::handle(const SDL_Event& e, Input& input) {
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED ||
           e.window.event == SDL_WINDOWEVENT_RESTORED)
         settle_frames_ = kSettleFrames;
+      // What the window showed may be gone: the next frame is drawn whether or not it changed.
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+          e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        redraw_ = true;
       // A key or button held while the window lost focus would never see its release.
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) release_all(input);
       break;

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -60,11 +61,25 @@ class Window {
   bool poll(World& world);
   // Shows the frame drawn since the last present; waits while the driver is a frame behind.
   void present();
+  // On a still screen: waits until an event arrives or `seconds` pass (infinity: no limit) and
+  // returns whether an event is waiting; the event stays queued for the next poll. In the
+  // browser, where nothing may block, it returns false at once after pausing the page's frames:
+  // the next event, or the time, resumes them.
+  bool rest(double seconds);
+  // On screen: false while minimised or hidden (in the browser, while the tab is in the background).
+  bool shown() const;
+  // The window lost what it showed (uncovered, shown again, resized): the next frame is to be
+  // drawn whole even if nothing in the game changed. Reading it clears it.
+  bool take_redraw() { return std::exchange(redraw_, false); }
+  // Frames are still to come before the size is checked against the server's: the window's loop
+  // keeps stepping them instead of sleeping.
+  bool settling() const { return settle_frames_ > 0; }
 
   bool is_open() const { return window_ != nullptr; }
   bool headless() const { return headless_; }
   glm::ivec2 size() const;                     // drawable size in pixels
   float dpi() const;                           // drawable pixels per inch; 0 when unknown (headless)
+  float refresh_rate() const;                  // the display's frames per second; 0 when unknown
   const std::string& backend() const { return backend_; }  // "opengl", "opengles2" or "software"
   const std::string& gpu() const { return gpu_; }          // the GL renderer string, when there is one
   long presents() const { return presents_; }  // frames shown so far
@@ -100,7 +115,7 @@ class Window {
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  bool headless_ = false, closed_ = false, fullscreen_ = false, video_ = false;
+  bool headless_ = false, closed_ = false, fullscreen_ = false, video_ = false, redraw_ = false;
   std::string backend_, gpu_;
   long presents_ = 0;
   FramePacer pacer_;
