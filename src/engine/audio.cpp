@@ -58,6 +58,10 @@ class NullAudio final : public AudioDevice {
 
   void set_paused(bool paused) override { paused_ = paused; }
 
+  bool changing() const override {
+    return std::any_of(slots_.begin(), slots_.end(), [](const Slot& s) { return s.on && s.fade_total > 0.0f; });
+  }
+
   void advance(float real_dt) override {
     if (paused_) return;
     for (size_t i = 0; i < slots_.size(); ++i) {

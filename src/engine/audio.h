@@ -74,7 +74,7 @@ class AudioDevice {
   float master_volume() const { return master_; }
   // While the window is hidden or minimised every voice holds where it is, as on a phone's pause;
   // unpausing carries them on. Voices paused still count as playing.
-  virtual void set_paused(bool paused) = 0;
+  virtual void set_paused(bool /*paused*/) {}
   static std::unique_ptr<AudioDevice> make_null();
   static std::unique_ptr<AudioDevice> make_openal();  // falls back to null (and logs) on failure
 

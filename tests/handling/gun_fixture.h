@@ -39,7 +39,6 @@ class RecordingAudio : public engine::AudioDevice {
   void stop(unsigned h) override { stopped.push_back(h); }
   void fade_out(unsigned h, float) override { faded.push_back(h); }
   bool playing(unsigned) const override { return true; }
-  void set_paused(bool) override {}
   void advance(float real_dt) override { clock += real_dt; }
 
   // Starts of `clip`, whichever of its takes each played.
