@@ -349,7 +349,7 @@ int App::run() {
   if (sleeps_when_still()) {
     double refresh = window_->refresh_rate() > 0.0f ? 1.0 / double(window_->refresh_rate()) : 1.0 / 60.0;
     live_ = std::make_unique<engine::LiveLoop>(engine::LiveLoopParts{
-        *world_, [this] { return frame(); }, [this] { return renderer_->busy(); },
+        *world_, [this] { return frame(); }, [this] { return renderer_->busy() || window_->settling(); },
         [this](double s) { return window_->rest(s); }, [this] { return window_->shown(); }, [this] { return stopping(); },
         [this](bool held) { audio_->set_paused(held); },
         [this] {

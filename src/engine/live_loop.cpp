@@ -30,9 +30,9 @@ void LiveLoop::after_frame(double frame_began, bool drew) {
   // After a drawn frame more may change: the next frame, drawn or not, tells.
   if (drew || p_.stopping()) return;
   NextChange next = p_.world.next_change();
-  bool busy = !next.now && p_.renderer_busy();
+  bool busy = !next.now && p_.busy_elsewhere();
   if (next.now || busy) {
-    ++kept_awake_[next.now ? next.why : "the renderer's background work"];
+    ++kept_awake_[next.now ? next.why : "the renderer's or the window's own work"];
     // Undrawn, but the next frame may change: it comes at the display's pace, or at once on input.
     // The page's animation frames pace themselves.
     double left = p_.refresh_s - (p_.now() - frame_began);

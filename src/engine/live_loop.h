@@ -24,7 +24,7 @@ class World;
 struct LiveLoopParts {
   World& world;
   std::function<bool()> frame;              // events, step, draw if changed, present: whether it drew
-  std::function<bool()> renderer_busy;      // the renderer's own work changes a later frame
+  std::function<bool()> busy_elsewhere;     // the renderer's or the window's own work needs frames
   std::function<bool(double)> rest;         // the window's rest: whether an event is waiting
   std::function<bool()> shown;              // the window is on screen
   std::function<bool()> stopping;
