@@ -391,6 +391,7 @@ std::string ScriptRunner::property(engine::GameObject& o, const std::string& pro
   if (prop == "shown") {
     if (auto* s = o.get<engine::SpriteRenderer>()) return s->shown ? "true" : "false";
     if (auto* i = o.get<engine::UiImage>()) return i->shown ? "true" : "false";
+    if (auto* t = o.get<engine::UiText>()) return t->shown ? "true" : "false";
   }
   if (prop == "sprite") {
     if (auto* s = o.get<engine::SpriteRenderer>()) return s->sprite ? s->sprite->path : "none";

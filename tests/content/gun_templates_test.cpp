@@ -17,6 +17,7 @@
 #include "engine/registry.h"
 #include "engine/render.h"
 #include "engine/store.h"
+#include "engine/ui.h"
 #include "engine/world.h"
 #include "firing/counters.h"
 #include "firing/gatlingtrigger.h"
@@ -301,6 +302,28 @@ TEST_P(ShotWorkedHandleTest, EachShotVisiblyWorksTheHandle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DoubleBarrel, ShotWorkedHandleTest, ::testing::Values(Feed{11, "MG11"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- safe is shown -----------------------------------------------------------------------------
+
+using SafeShownTest = OpenedGunTest<Feed>;
+
+// Every gun with a selector opens on safe and says so; the M60 and MG3 fire on automatic only.
+// Moved off safe (the rotary gun's switch on), the word goes.
+TEST_P(SafeShownTest, TheRoundsPanelSaysSafeWhileTheSelectorIsOnSafe) {
+  open_gun();
+  auto* text = w.find("txt_safe")->get<engine::UiText>();
+  ASSERT_NE(text, nullptr);
+  std::string name = GetParam().name;
+  bool has_selector = name != "M60" && name != "MG3";
+  EXPECT_EQ(text->shown, has_selector);
+  if (!has_selector) return;
+  swipeHoriz::locked = false, kalasLock::locked = false, lock_script_vul::lock_locked = false;
+  w.run_frames(1);
+  EXPECT_FALSE(text->shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryGun, SafeShownTest, ::testing::ValuesIn(kFeeds),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
