@@ -35,9 +35,14 @@ PREFIX ?= /usr/local
 install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX) --strip
 
-# A Debian package of the same tree, in build/.
+# A Debian package of the same tree, in build/. The maintainer is MAINTAINER="Name <address>", else
+# $$DEBFULLNAME <$$DEBEMAIL>, else git's user.name and user.email; with none of them it stops.
 package: build
-	@cd $(BUILD) && cpack -G DEB
+	@maintainer="$(MAINTAINER)"; \
+	if [ -z "$$maintainer" ] && [ -n "$$DEBFULLNAME" ] && [ -n "$$DEBEMAIL" ]; then maintainer="$$DEBFULLNAME <$$DEBEMAIL>"; fi; \
+	if [ -z "$$maintainer" ] && git config user.email >/dev/null; then maintainer="$$(git config user.name) <$$(git config user.email)>"; fi; \
+	case "$$maintainer" in *' <'*@*'>') ;; *) echo "make package: set MAINTAINER=\"Name <address>\" (or DEBFULLNAME and DEBEMAIL)"; exit 2;; esac; \
+	cmake -DSALVO_MAINTAINER="$$maintainer" $(BUILD) >/dev/null && cmake --build $(BUILD) -j $(JOBS) && cd $(BUILD) && cpack -G DEB
 
 clean:
 	@rm -rf $(BUILD) build-web

@@ -43,7 +43,7 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
       ->check(CLI::PositiveNumber);
   cli.add_flag("--virtual-gamepad", o.virtual_gamepad,
                "for tests: attach a gamepad worked by lines \"BUTTON down|up\" on standard input (a, b, x, y, back ...)");
-  cli.add_option("--banner-url", o.banner_url, "banner server folder (http or https) replacing the scenes' own");
+  cli.add_option("--banner-url", o.banner_url, "the banner server folder (http or https); without it or the bannerUrl setting the banners are off");
   cli.add_option("--camera", o.camera,
                  "the camera backdrop's cameras: synthetic, none or a V4L2 device such as /dev/video0 "
                  "(default: the first V4L2 webcam, else none)");
