@@ -126,8 +126,8 @@ add_test(NAME install.runs COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR}
 set_tests_properties(install.runs PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null")
 
 # The Debian package passes lintian with no error and no warning, and the desktop entry and the
-# metainfo it holds validate, where those tools are installed (apt-get install lintian appstream
-# desktop-file-utils).
+# metainfo it holds validate. scripts/install-deps installs the three tools; a tree configured
+# without them leaves the check out and says so.
 find_program(LINTIAN lintian)
 find_program(APPSTREAMCLI appstreamcli)
 find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
