@@ -194,6 +194,29 @@ TEST_P(BeltGunTemplateTest, EverySoundItNamesWasMade) {
   EXPECT_TRUE(made(lever->on) && made(lever->off));
 }
 
+// The belt as shown with the box seated reads as one belt: no two neighbouring rounds on screen
+// lie much farther apart than the belt's usual spacing (a short belt's never-shown rounds leave
+// no gap in mid-air).
+TEST_P(BeltGunTemplateTest, TheRoundsShownReadAsOneBelt) {
+  open_gun();
+  w.find("clip")->get<clip_script>()->on_press();
+  w.find("clip")->get<clip_script>()->on_release();
+  w.run_frames(40);
+  std::vector<glm::vec3> shown;
+  for (int i = 1; i <= gatlingtrigger::kBeltRounds; ++i) {
+    engine::GameObject* r = w.find("MetakR" + std::to_string(i));
+    ASSERT_NE(r, nullptr);
+    if (r->get<engine::SpriteRenderer>()->shown) shown.push_back(r->world_position());
+  }
+  ASSERT_GE(shown.size(), 40u);
+  std::vector<float> gaps;
+  for (size_t i = 1; i < shown.size(); ++i) gaps.push_back(glm::distance(glm::vec2(shown[i]), glm::vec2(shown[i - 1])));
+  std::vector<float> sorted = gaps;
+  std::sort(sorted.begin(), sorted.end());
+  float usual = sorted[sorted.size() / 2];
+  for (size_t i = 0; i < gaps.size(); ++i) EXPECT_LT(gaps[i], 2.5f * usual) << "after the " << i + 1 << "th round shown";
+}
+
 INSTANTIATE_TEST_SUITE_P(BeltGuns, BeltGunTemplateTest, ::testing::ValuesIn(kBeltGuns),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -530,6 +530,21 @@ class Gun:
             if c.get("class") == "ParticleEmitter":
                 c["velocity"] = [round(d[0] / n * aim["speed"], 3), round(d[1] / n * aim["speed"], 3)]
 
+    # The rounds a short belt never shows (the trigger's `shortRed`), counted from 1 at the gun.
+    SHORT_BELT_GAP = range(14, 24)
+
+    def belt_slots(self, b):
+        """Where along the path each round lies, as the number of spacings from round 1. A short
+        belt's never-shown rounds take no room: they sit with the round before them, and the
+        rounds that show are spaced evenly over the whole path, so they read as one belt."""
+        short = self.roles.get("trigger", {}).get("fields", {}).get("shortRed") is True
+        slots, slot = [], 0
+        for n in range(1, b["count"] + 1):
+            if n > 1 and not (short and n in self.SHORT_BELT_GAP):
+                slot += 1
+            slots.append(slot)
+        return slots
+
     def belt_holder(self, b):
         """N rounds spaced evenly along the rig's polyline, round 1 at its first point."""
         pts = b["points"]
@@ -537,8 +552,9 @@ class Gun:
         total = sum(lengths)
         rounds = []
         box = None
+        slots = self.belt_slots(b)
         for i in range(b["count"]):
-            d = total * i / (b["count"] - 1) if b["count"] > 1 else 0.0
+            d = total * slots[i] / slots[-1] if slots[-1] else 0.0
             seg = 0
             while seg < len(lengths) - 1 and d > lengths[seg]:
                 d -= lengths[seg]
