@@ -46,13 +46,15 @@ measure() {
 open_window() {
   "$salvo" --seed 1 --size 1280x720 --bench "$@" >"$work/game.log" 2>&1 &
   game=$!
+  opened=$(date +%s.%N)
   win=$(timeout 60 xdotool search --sync --name '^Salvo$' | head -1)
   xdotool windowfocus --sync "$win" 2>/dev/null || true
 }
 click() { at "$1" | { read -r x y; xdotool mousemove --window "$win" "$x" "$y" click 1; }; }
 close_window() {
   kill -TERM "$game" && wait "$game" || true
-  grep "^bench: \(frames stepped\|CPU\|undrawn\)" "$work/game.log" | sed "s/^/  /" || true
+  awk -v a="$opened" -v b="$(date +%s.%N)" 'BEGIN { printf "  the run lasted %.1f s\n", b - a }'
+  grep "^bench: \(frames stepped\|frames drawn\|CPU\|undrawn\|frames [0-9]\)" "$work/game.log" | sed "s/^/  /" || true
   game=
 }
 

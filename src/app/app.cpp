@@ -290,9 +290,13 @@ bool App::sleeps_when_still() const {
 void App::note_cpu() {
   if (!opt_.bench) return;
   double wall = std::chrono::duration<double>(Clock::now() - started_).count();
-  if (cpu_seconds_.empty()) cpu_seconds_.push_back(process_cpu_seconds()), cpu_wall_ = std::floor(wall);
-  // One figure per whole second of the run: the CPU time its threads took in that second.
-  while (wall >= cpu_wall_ + 1.0) cpu_seconds_.push_back(process_cpu_seconds()), cpu_wall_ += 1.0;
+  long drawn = live_ ? live_->drawn() : 0;
+  if (cpu_seconds_.empty()) cpu_seconds_.push_back({process_cpu_seconds(), drawn}), cpu_wall_ = std::floor(wall);
+  // One figure per whole second of the run: the CPU time its threads took in that second, and the
+  // frames drawn in it (a sleep looks in every quarter second, so no second goes unseen).
+  if (wall < cpu_wall_ + 1.0) return;
+  double cpu = process_cpu_seconds();
+  while (wall >= cpu_wall_ + 1.0) cpu_seconds_.push_back({cpu, drawn}), cpu_wall_ += 1.0;
 }
 
 void App::print_sample() const {
@@ -421,10 +425,14 @@ void App::print_bench() const {
                 live_->frames(), live_->drawn(), live_->rests());
     double wall = std::chrono::duration<double>(Clock::now() - started_).count();
     std::printf("bench: CPU %.1f %% of one core over the run (%.1f s)\n", 100.0 * process_cpu_seconds() / wall, wall);
-    std::string per_second;
-    for (size_t i = 1; i < cpu_seconds_.size(); ++i)
-      per_second += (i > 1 ? " " : "") + std::to_string(int(std::lround(100.0 * (cpu_seconds_[i] - cpu_seconds_[i - 1]))));
-    if (!per_second.empty()) std::printf("bench: CPU %% of one core, each second: %s\n", per_second.c_str());
+    std::string cpu, frames;
+    for (size_t i = 1; i < cpu_seconds_.size(); ++i) {
+      const char* gap = i > 1 ? " " : "";
+      cpu += gap + std::to_string(int(std::lround(100.0 * (cpu_seconds_[i].cpu - cpu_seconds_[i - 1].cpu))));
+      frames += gap + std::to_string(cpu_seconds_[i].drawn - cpu_seconds_[i - 1].drawn);
+    }
+    if (!cpu.empty()) std::printf("bench: CPU %% of one core, each second: %s\n", cpu.c_str());
+    if (!frames.empty()) std::printf("bench: frames drawn, each second: %s\n", frames.c_str());
     for (auto& [why, n] : live_->kept_awake())
       std::printf("bench: undrawn frames that did not sleep, kept by %s: %ld\n", why.c_str(), n);
   }

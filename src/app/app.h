@@ -75,7 +75,11 @@ class App {
   KeyboardControls keys_;
   bool quit_ = false;
   long frames_ = 0;
-  std::vector<double> cpu_seconds_;  // --bench: process CPU seconds at each whole second of the run
+  struct Second {
+    double cpu;  // process CPU seconds so far
+    long drawn;  // frames drawn so far
+  };
+  std::vector<Second> cpu_seconds_;  // --bench: taken at each whole second of the run
   double cpu_wall_ = 0.0;            // the run's second the last of them was taken at
   // --bench figures, in microseconds per frame.
   std::vector<double> update_us_, draw_us_, present_us_;

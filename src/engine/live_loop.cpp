@@ -23,6 +23,7 @@ void LiveLoop::turn() {
   bool drew = p_.frame();
   ++frames_;
   if (drew) ++drawn_;
+  p_.ticked();
   after_frame(began, drew);
 }
 
@@ -52,7 +53,7 @@ void LiveLoop::rest(double seconds, bool still) {
   while (!p_.stopping()) {
     double left = until - p_.now();
     if (left <= 0.0 || p_.rest(std::min(left, kStopLook))) return;
-    p_.waited();
+    p_.ticked();
   }
 }
 
@@ -64,7 +65,7 @@ void LiveLoop::wait_while_hidden() {
   }
   while (!p_.stopping() && !p_.shown()) {
     if (p_.rest(kStopLook)) p_.poll();
-    p_.waited();
+    p_.ticked();
   }
 }
 

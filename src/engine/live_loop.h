@@ -31,7 +31,7 @@ struct LiveLoopParts {
   std::function<void(bool held)> hold_sounds;
   std::function<void()> poll;               // takes the window's events while it is hidden
   std::function<double()> now;              // seconds on a steady clock
-  std::function<void()> waited = [] {};     // after each stretch of waiting (the figures' sampling)
+  std::function<void()> ticked = [] {};     // after each frame and stretch of waiting (the figures' sampling)
   bool browser = false;                     // rests pause the page's frames and return at once
   double refresh_s = 1.0 / 60.0;            // the display's frame time
 };
