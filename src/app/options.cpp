@@ -1,5 +1,8 @@
 #include "app/options.h"
 
+#include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -13,20 +16,69 @@ std::filesystem::path default_data_dir() {
   return std::filesystem::current_path() / "salvo-data";
 }
 
+namespace {
+bool whole_number(std::string_view s, int& v) {
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  return ec == std::errc() && end == s.data() + s.size() && !s.empty();
+}
+
+// A frame time in seconds, read as a double so that 1e-300 is seen as the tiny number it is.
+bool frame_time(const std::string& s, float& out) {
+  char* end = nullptr;
+  double v = std::strtod(s.c_str(), &end);
+  if (s.empty() || end != s.c_str() + s.size() || !std::isfinite(v) || v < kMinFrameTime || v > kMaxFrameTime)
+    return false;
+  out = float(v);
+  return true;
+}
+
+int bad(const char* flag, const std::string& got, const std::string& expected) {
+  std::fprintf(stderr, "%s: expected %s, got \"%s\"\n", flag, expected.c_str(), got.c_str());
+  return 2;
+}
+}  // namespace
+
+bool parse_window_size(std::string_view text, glm::ivec2& out) {
+  size_t x = text.find('x');
+  glm::ivec2 v;
+  if (x == std::string_view::npos || !whole_number(text.substr(0, x), v.x) || !whole_number(text.substr(x + 1), v.y))
+    return false;
+  if (v.x < kMinWindowSide || v.y < kMinWindowSide || v.x > kMaxWindowSide || v.y > kMaxWindowSide ||
+      long(v.x) * long(v.y) > kMaxWindowPixels)
+    return false;
+  out = v;
+  return true;
+}
+
+bool web_folder_address(std::string_view url) {
+  std::string_view rest;
+  for (std::string_view scheme : {"http://", "https://"}) {
+    if (url.size() < scheme.size()) continue;
+    bool same = true;
+    for (size_t i = 0; i < scheme.size(); ++i)
+      same = same && std::tolower(static_cast<unsigned char>(url[i])) == scheme[i];
+    if (same) rest = url.substr(scheme.size());
+  }
+  if (rest.empty() || rest[0] == '/' || rest[0] == '?' || rest[0] == '#' || rest[0] == '@') return false;
+  for (unsigned char ch : url)
+    if (ch <= 0x20 || ch == 0x7f || ch == '\\') return false;
+  return true;
+}
+
 std::optional<int> parse_options(int argc, char** argv, Options& o) {
   CLI::App cli{"Salvo: a machine-gun firing simulator"};
   cli.set_version_flag("--version", "salvo " SALVO_VERSION, "print the version and exit");
-  std::string size, date, script, screenshot, data_dir;
+  std::string size, date, script, screenshot, data_dir, fixed_dt;
   unsigned long seed = 0;
   int gun = 0;
   cli.add_flag("--headless", o.headless, "no window and no audio device; frames are still drawn off screen");
   cli.add_flag("--audio", o.audio,
                "with --headless: open the sound output after all and keep frames to real time, so OpenAL Soft's "
                "wave backend can record what a player hears (see the README)");
-  cli.add_option("--size", size, "window size WxH (default 1280x720 windowed, 1920x1080 headless)");
+  cli.add_option("--size", size, "window size WxH, sides 16 to 7680, at most 7680x4320 pixels (default 1280x720 windowed, 1920x1080 headless)");
   cli.add_option("--data-dir", data_dir, "folder of settings.sqlite3 and the banner cache (default $XDG_DATA_HOME/salvo)");
   cli.add_option("--frames", o.frames, "stop after N frames")->check(CLI::NonNegativeNumber);
-  cli.add_option("--fixed-dt", o.fixed_dt, "every frame lasts S seconds (headless default 1/60)")->check(CLI::PositiveNumber);
+  cli.add_option("--fixed-dt", fixed_dt, "every frame lasts S seconds, 0.0001 to 1 (headless default 1/60)");
   auto* seed_opt = cli.add_option("--seed", seed, "seed of the random numbers");
   cli.add_option("--date", date, "the calendar date the game sees, YYYY-MM-DD");
   cli.add_flag("--device", o.device, "emulate the phone's host activity (adverts, vibration, torch, permission)");
@@ -58,19 +110,19 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
     return 2;
   }
   if (!size.empty()) {
-    int w = 0, h = 0;
-    char tail = 0;
-    if (std::sscanf(size.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 16 || h < 16 || w > 16384 || h > 16384) {
-      std::fprintf(stderr, "--size: expected WxH such as 1920x1080, got \"%s\"\n", size.c_str());
-      return 2;
-    }
-    o.size = glm::ivec2{w, h};
+    glm::ivec2 wh;
+    if (!parse_window_size(size, wh))
+      return bad("--size", size, "WxH such as 1920x1080, each side from 16 to 7680 and at most 7680x4320 pixels");
+    o.size = wh;
   }
+  if (!fixed_dt.empty() && !frame_time(fixed_dt, o.fixed_dt))
+    return bad("--fixed-dt", fixed_dt, "seconds from 0.0001 to 1");
+  if (!o.banner_url.empty() && !web_folder_address(o.banner_url))
+    return bad("--banner-url", o.banner_url, "an http:// or https:// address with a host");
   if (!date.empty()) {
     o.date = engine::Date::parse(date);
     if (!o.date) {
-      std::fprintf(stderr, "--date: expected a real date YYYY-MM-DD, got \"%s\"\n", date.c_str());
-      return 2;
+      return bad("--date", date, "a real date YYYY-MM-DD");
     }
   }
   if (*seed_opt) o.seed = seed;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <glm/glm.hpp>
 
@@ -34,6 +35,24 @@ struct Options {
   glm::ivec2 window_size() const { return size ? *size : (headless ? glm::ivec2{1920, 1080} : glm::ivec2{1280, 720}); }
   float frame_time() const { return fixed_dt > 0.0f ? fixed_dt : (headless ? 1.0f / 60.0f : 0.0f); }
 };
+
+// Bounds of what the command line and scripts may ask for. A window of more than 8K UHD's
+// pixels costs gigabytes of buffers and shows nothing a screen can; a frame outside these times
+// is no frame a game runs at (and 0, NaN or infinity would stop game time or make one endless
+// frame).
+inline constexpr int kMinWindowSide = 16;
+inline constexpr int kMaxWindowSide = 7680;
+inline constexpr long kMaxWindowPixels = 7680L * 4320L;
+inline constexpr float kMinFrameTime = 0.0001f;  // 10,000 frames a second
+inline constexpr float kMaxFrameTime = 1.0f;
+
+// "WxH" with each side from kMinWindowSide to kMaxWindowSide and at most kMaxWindowPixels in all:
+// the window size --size and the script's `size` take. False for anything else, overflow included.
+bool parse_window_size(std::string_view text, glm::ivec2& out);
+
+// An http or https address with a host, no blanks or control characters: the only banner server
+// folder --banner-url takes.
+bool web_folder_address(std::string_view url);
 
 // Parses argv. Returns the exit code to stop with (0 after --help or --version, 2 on bad input),
 // or nothing to run.

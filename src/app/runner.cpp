@@ -5,6 +5,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "app/options.h"
 #include "app/targets.h"
 #include "engine/camera.h"
 #include "engine/field_codec.h"
@@ -67,11 +68,11 @@ bool same(const std::string& seen, const std::string& wanted) {
 }
 
 // "WxH" within the sizes a window may take, as --size reads it.
-bool to_size(const std::string& s, glm::ivec2& v) {
-  size_t x = s.find('x');
-  if (x == std::string::npos || !to_int(s.substr(0, x), v.x) || !to_int(s.substr(x + 1), v.y)) return false;
-  return v.x >= 16 && v.y >= 16 && v.x <= 16384 && v.y <= 16384;
-}
+bool to_size(const std::string& s, glm::ivec2& v) { return parse_window_size(s, v); }
+
+// A count of frames for frames, key, hold, move and swipe: from 1 (0 for frames) to an hour of
+// frames at 60 Hz, so that no one line of a script runs for hours.
+bool to_count(const std::string& s, int& v, int least = 1) { return to_int(s, v) && v >= least && v <= kMaxScriptFrames; }
 
 using Words = std::vector<std::string>;
 
@@ -79,7 +80,7 @@ using Words = std::vector<std::string>;
 bool travel(const Words& w, size_t at, glm::vec2& d, int& n) {
   n = 1;
   if (!to_float(w[at], d.x) || !to_float(w[at + 1], d.y)) return false;
-  return w.size() == at + 2 || (to_int(w[at + 2], n) && n >= 1);
+  return w.size() == at + 2 || to_count(w[at + 2], n);
 }
 
 // "swipe NAME DX DY [N]": where the name ends, the travel and its frames (10 when left out).
@@ -90,14 +91,14 @@ bool swipe_words(const Words& w, size_t& name_end, glm::vec2& d, int& n) {
   bool with_n = k >= 5 && to_int(w[k - 1], count) && to_float(w[k - 2], v.y) && to_float(w[k - 3], v.x);
   name_end = with_n ? k - 3 : k - 2;
   n = with_n ? count : 10;
-  return to_float(w[name_end], d.x) && to_float(w[name_end + 1], d.y) && n >= 1;
+  return to_float(w[name_end], d.x) && to_float(w[name_end + 1], d.y) && n >= 1 && n <= kMaxScriptFrames;
 }
 
 // "key KEY [N|down|up]": held down or let up, or pressed for N frames (1 when left out).
 bool key_words(const Words& w, bool& hold, int& n) {
   n = 1;
   hold = w.size() == 3 && (w[2] == "down" || w[2] == "up");
-  return w.size() == 2 || hold || (to_int(w[2], n) && n >= 1);
+  return w.size() == 2 || hold || to_count(w[2], n);
 }
 
 // "set KEY int|float|string VALUE".
@@ -155,18 +156,19 @@ struct ScriptRunner::Command {
 };
 
 const ScriptRunner::Command* ScriptRunner::command(std::string_view name) {
+  static_assert(kMaxScriptFrames == 216000 && kMaxScriptSeconds == 3600.0f, "the usage texts below name these bounds");
   static const Command kCommands[] = {
-      {"frames", 1, 1, "frames takes a count",
-       [](const Words& w) { int n; return to_int(w[1], n) && n >= 0; },
+      {"frames", 1, 1, "frames takes a count from 0 to 216000",
+       [](const Words& w) { int n; return to_count(w[1], n, 0); },
        [](ScriptRunner& r, const Line& l) { int n = 0; to_int(l.words[1], n); r.frames(n); return true; }},
-      {"seconds", 1, 1, "seconds takes a number",
-       [](const Words& w) { float f; return to_float(w[1], f) && f >= 0; },
+      {"seconds", 1, 1, "seconds takes a number from 0 to 3600",
+       [](const Words& w) { float f; return to_float(w[1], f) && f >= 0 && f <= kMaxScriptSeconds; },
        [](ScriptRunner& r, const Line& l) { float f = 0.0f; to_float(l.words[1], f); r.seconds(f); return true; }},
       {"press", 0, -1, "", nullptr, [](ScriptRunner& r, const Line& l) { return r.press(l, true, false); }},
       {"tap", 1, -1, "", nullptr, [](ScriptRunner& r, const Line& l) { return r.press(l, true, true); }},
       {"release", 0, 0, "", nullptr,
        [](ScriptRunner& r, const Line&) { r.pointer_frames(r.pointer_, r.pointer_, 1, false); return true; }},
-      {"move", 2, 3, "move takes DX DY [N]", [](const Words& w) { glm::vec2 d{0.0f}; int n = 0; return travel(w, 1, d, n); },
+      {"move", 2, 3, "move takes DX DY [N], N from 1 to 216000", [](const Words& w) { glm::vec2 d{0.0f}; int n = 0; return travel(w, 1, d, n); },
        [](ScriptRunner& r, const Line& l) {
          glm::vec2 d{0.0f};
          int n = 0;
@@ -174,12 +176,12 @@ const ScriptRunner::Command* ScriptRunner::command(std::string_view name) {
          r.pointer_frames(r.pointer_, r.pointer_ + d, n, r.host_.world.input().button());
          return true;
        }},
-      {"hold", 2, -1, "hold takes NAME N", [](const Words& w) { int n; return to_int(w.back(), n) && n >= 1; },
+      {"hold", 2, -1, "hold takes NAME N, N from 1 to 216000", [](const Words& w) { int n; return to_count(w.back(), n); },
        [](ScriptRunner& r, const Line& l) { return r.press(l, false, false); }},
-      {"swipe", 3, -1, "swipe takes NAME DX DY [N]",
+      {"swipe", 3, -1, "swipe takes NAME DX DY [N], N from 1 to 216000",
        [](const Words& w) { size_t e = 0; glm::vec2 d{0.0f}; int n = 0; return swipe_words(w, e, d, n); },
        [](ScriptRunner& r, const Line& l) { return r.swipe(l); }},
-      {"key", 1, 2, "key takes KEY [N|down|up]", [](const Words& w) { bool h; int n; return key_words(w, h, n); },
+      {"key", 1, 2, "key takes KEY [N|down|up], N from 1 to 216000", [](const Words& w) { bool h; int n; return key_words(w, h, n); },
        [](ScriptRunner& r, const Line& l) { r.key(l.words); return true; }},
       {"call", 2, 3, "", nullptr, [](ScriptRunner& r, const Line& l) { return r.call(l); }},
       {"set", 3, -1, "set takes KEY int|float|string VALUE", [](const Words& w) { int i; float f; return set_words(w, i, f); },
@@ -192,7 +194,7 @@ const ScriptRunner::Command* ScriptRunner::command(std::string_view name) {
          return r.fail_input(l, "could not write the screenshot " + l.words[1]), false;
        }},
       {"press2", 1, -1, "", nullptr, [](ScriptRunner& r, const Line& l) { return r.press2(l); }},
-      {"move2", 2, 3, "move2 takes DX DY [N]", [](const Words& w) { glm::vec2 d{0.0f}; int n = 0; return travel(w, 1, d, n); },
+      {"move2", 2, 3, "move2 takes DX DY [N], N from 1 to 216000", [](const Words& w) { glm::vec2 d{0.0f}; int n = 0; return travel(w, 1, d, n); },
        [](ScriptRunner& r, const Line& l) {
          glm::vec2 d{0.0f};
          int n = 0;
@@ -202,7 +204,7 @@ const ScriptRunner::Command* ScriptRunner::command(std::string_view name) {
        }},
       {"release2", 0, 0, "", nullptr,
        [](ScriptRunner& r, const Line&) { r.finger_frames(r.finger_, r.finger_, 1, false); return true; }},
-      {"size", 1, 1, "size takes WxH, such as 800x1280", [](const Words& w) { glm::ivec2 wh; return to_size(w[1], wh); },
+      {"size", 1, 1, "size takes WxH, such as 800x1280, each side from 16 to 7680 and at most 7680x4320 pixels", [](const Words& w) { glm::ivec2 wh; return to_size(w[1], wh); },
        [](ScriptRunner& r, const Line& l) { return r.resize(l); }},
   };
   for (const Command& c : kCommands)

@@ -5,7 +5,9 @@
 //   print CLASS.FIELD | print NAME | expect CLASS.FIELD VALUE | expect NAME:PROPERTY VALUE |
 //   screenshot FILE | press2 NAME | move2 DX DY [N] | release2 (a second finger beside the pointer) |
 //   size WxH (the window changes size, as on F11 or a phone turned)
-// NAME is an active object's name or @class. Exit status: 0 all went well, 1 an expect failed,
+// NAME is an active object's name or @class. One line runs at most an hour: `seconds` up to
+// kMaxScriptSeconds of game time, N frames up to kMaxScriptFrames; `size` takes what --size takes.
+// Exit status: 0 all went well, 1 an expect failed,
 // 2 bad input (the message names the file and line).
 #include <filesystem>
 #include <functional>
@@ -17,6 +19,9 @@
 #include "engine/world.h"
 
 namespace app {
+
+inline constexpr float kMaxScriptSeconds = 3600.0f;
+inline constexpr int kMaxScriptFrames = 3600 * 60;
 
 // What the runner needs from the program around it.
 struct FrameHost {

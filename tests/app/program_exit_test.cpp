@@ -137,8 +137,9 @@ TEST_P(StopSignals, EndTheRunPromptlyAndSaveTheSettings) {
   std::vector<std::string> args{"--frames", "100000000", "--verbose"};
   fs::path started = dir / "started.png";
   if (c.script) {
-    std::ofstream(dir / "long.script") << "set stop_test int 7\nframes 2\nscreenshot " << started.string()
-                                       << "\nframes 100000000\n";
+    std::ofstream script(dir / "long.script");
+    script << "set stop_test int 7\nframes 2\nscreenshot " << started.string() << "\n";
+    for (int hour = 0; hour < 24; ++hour) script << "frames 216000\n";  // a line takes an hour at most
     args = {"--script", (dir / "long.script").string()};
   }
   Child child(headless(args), dir / "log.txt");

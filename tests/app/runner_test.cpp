@@ -1,5 +1,6 @@
 // The script runner's check of a script before anything runs: numbers a player could not mean
-// (infinite, not a number, negative counts) are bad input named by file and line.
+// (infinite, not a number, negative counts, past the bound of an hour per line, a window past
+// 8K) are bad input named by file and line.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -42,8 +43,20 @@ INSTANTIATE_TEST_SUITE_P(
                       ScriptLine{"set volume float 0.25", true}, ScriptLine{"set volume float nan", false},
                       ScriptLine{"set volume float inf", false}, ScriptLine{"set volume double 1", false},
                       ScriptLine{"key space down", true}, ScriptLine{"key space sideways", false},
-                      ScriptLine{"move2 1 2 0", false}, ScriptLine{"size 800x1280", true}, ScriptLine{"size 8x8", false},
-                      ScriptLine{"release now", false}, ScriptLine{"jump trigger", false}),
+                      ScriptLine{"move2 1 2 0", false}, ScriptLine{"size 8x8", false},
+                      ScriptLine{"release now", false}, ScriptLine{"jump trigger", false},
+                      // One line runs at most an hour of game time or of frames at 60 Hz.
+                      ScriptLine{"seconds 3600", true}, ScriptLine{"seconds 3600.5", false},
+                      ScriptLine{"seconds 1e30", false}, ScriptLine{"frames 216000", true},
+                      ScriptLine{"frames 216001", false}, ScriptLine{"frames 99999999999", false},
+                      ScriptLine{"key space 216000", true}, ScriptLine{"key space 2000000000", false},
+                      ScriptLine{"hold trigger 216001", false}, ScriptLine{"move 1 2 300000", false},
+                      ScriptLine{"swipe handle 10 0 300000", false},
+                      // The window takes what --size takes.
+                      ScriptLine{"size 800x1280", true}, ScriptLine{"size 7680x4320", true},
+                      ScriptLine{"size 4320x7680", true}, ScriptLine{"size 16384x16384", false},
+                      ScriptLine{"size 7680x4321", false}, ScriptLine{"size 4294967312x100", false},
+                      ScriptLine{"size 15x100", false}, ScriptLine{"size 100x100x1", false}),
     [](const auto& info) { return "line_" + std::to_string(info.index); });
 
 }  // namespace
