@@ -48,10 +48,6 @@ void camera_switch::on_frame() {
     std::string op = std::exchange(waiting_, std::string());
     pass_on(op.c_str());
   }
-  if (world().host().on_device() || shared::start_init::hasCameraPremission) return;
-  auto* backdrop = engine::part_of<DeviceCamera>(plane.get());
-  if (backdrop && backdrop->camera() && backdrop->camera()->frames_received() > 0)
-    shared::start_init::hasCameraPremission = true;
 }
 
 void camera_switch::on_deactivate() {

@@ -8,7 +8,9 @@
 // - with no camera at all, nothing is turned on: the plane stays hidden and the log says why;
 // - on the phone (or with --device) a camera starts only with the camera permission: without it
 //   the host is asked, as the torch switch asks, and the camera starts once it is granted;
-// - off the phone the permission is the device's own: it counts as granted once a camera opens;
+// - off the phone no permission is asked for and none is granted: the camera starts at once, and
+//   the permission (which also lets the torch switch work) stays what the check and the host's
+//   answer made it; a desktop has no torch to switch;
 // - leaving the gun side turns the camera off, so no webcam runs behind the menu.
 #include <string>
 

@@ -113,14 +113,17 @@ TEST_F(CameraSwitchTest, AFailedPermissionRequestIsLoggedAndForgotten) {
   EXPECT_EQ(backdrop->camera(), nullptr);  // the request was dropped with the error
 }
 
-TEST_F(CameraSwitchTest, OffThePhoneOpeningACameraGrantsThePermission) {
+// The permission is the check's and the host's answer alone: using a webcam on the desktop must
+// not make the torch switch think it may turn the per-shot torch on.
+TEST_F(CameraSwitchTest, OffThePhoneTheCameraStartsWithoutGrantingThePermission) {
   host.device = false;
   build(std::make_shared<engine::SyntheticCameras>());
   controls->turnOnFrontCamera();
   EXPECT_TRUE(host.calls.empty());
   ASSERT_TRUE(frames_until([&] { return picture_arrived(); }));
-  world->run_frames(1);
-  EXPECT_TRUE(shared::start_init::hasCameraPremission);
+  world->run_frames(3);
+  EXPECT_TRUE(renderer->shown);
+  EXPECT_FALSE(shared::start_init::hasCameraPremission);
 }
 
 TEST_F(CameraSwitchTest, LeavingTheGunSideTurnsTheCameraOff) {
