@@ -54,12 +54,14 @@ std::string store_link(std::string_view app_id) {
   bool ok = !id.empty() && id.size() <= 150;
   for (unsigned char ch : id) ok = ok && ch < 0x80 && store_id_char(ch);
   if (!ok) {
-    engine::log_warning("refused the store identifier \"" + percent_encode(app_id) +
+    engine::log_warning("refused the store identifier \"" + escaped_identifier(app_id) +
                         "\" (percent-encoded here): only letters, digits, dots and underscores");
     return {};
   }
   return std::string(kStoreDetails) + percent_encode(id);
 }
+
+std::string escaped_identifier(std::string_view app_id) { return percent_encode(app_id); }
 
 std::optional<std::string> banner_text_identifier(std::string_view body) {
   size_t first = body.find('=');

@@ -32,6 +32,11 @@ std::string random_query(engine::World& world);
 // the fixed https address. Anything else gives "" and logs the refusal.
 std::string store_link(std::string_view app_id);
 
+// An identifier as the log and the analytics events show it: letters, digits and . _ - ~ as
+// they stand, every other byte percent-encoded, so a server's control characters never reach
+// a terminal or an event raw.
+std::string escaped_identifier(std::string_view app_id);
+
 // The banner server's text files, read without side effects. A rotator's file names the store
 // identifier as the text after the first "=" up to the next "=" or the end (nullopt without any
 // "="); a carousel's file empties the cache when its whole body is "DELETE".

@@ -13,12 +13,15 @@ void _bannerURL::openHere() {
 }
 
 namespace {
-// "Baner0: <app> Loc <folder index>" for the log; the event wraps it in brackets.
+// "Baner0: <app> Loc <folder index>" for the log; the event wraps it in brackets. The identifier
+// is the server's text: the log shows it escaped, the event carries it as it came.
 template <class Rotator> void open_rotator_link(engine::World& world, const char* label) {
   promo::open_link(world, Rotator::linkToOpen);
-  std::string what = std::string(label) + ": " + Rotator::appToOpen + " Loc " + std::to_string(Rotator::randomLink);
-  engine::log_warning(what);
-  promo::report_event(world, "[ " + what + " ] ");
+  auto what = [&](const std::string& app) {
+    return std::string(label) + ": " + app + " Loc " + std::to_string(Rotator::randomLink);
+  };
+  engine::log_warning(what(promo::escaped_identifier(Rotator::appToOpen)));
+  promo::report_event(world, "[ " + what(Rotator::appToOpen) + " ] ");
 }
 }  // namespace
 

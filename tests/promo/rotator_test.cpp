@@ -84,6 +84,23 @@ TEST_F(Rotator, OnlyACheckedStoreIdentifierOpens) {
   }
 }
 
+// A hostile identifier reaches the log escaped as the refusal shows it; the event keeps it as the
+// server sent it.
+TEST_F(Rotator, AHostileIdentifierIsLoggedEscaped) {
+  const std::string hostile = std::string("org.x\x1b[2J\a\x7f", 11) + std::string(1, '\0') + "\n";
+  serve("p.s.m", "id=" + hostile, {{200, png_of(10)}, {200, png_of(20)}, {200, png_of(30)}});
+  engine::GameObject* display = nullptr;
+  start<BannerDownloader>("m", display);
+  run_until([&] { return BannerDownloader::didFinishDownload && showing(display); });
+  ASSERT_EQ(BannerDownloader::appToOpen, hostile);
+  log.clear();
+  tap<banerUrl>();
+  EXPECT_TRUE(log.contains("Baner0: org.x%1B%5B2J%07%7F%00%0A Loc 0")) << log.lines().back().text;
+  for (const auto& l : log.lines())
+    EXPECT_EQ(l.text.find('\x1b'), std::string::npos) << l.text;
+  EXPECT_EQ(host.calls, std::vector<std::string>{"callFlurry_single [ Baner0: " + hostile + " Loc 0 ] "});
+}
+
 TEST_F(Rotator, ATextFileWithoutAnIdentifierStopsBeforeAnyDownload) {
   for (const char* body : {"no equals sign", ""}) {
     SCOPED_TRACE(body);
