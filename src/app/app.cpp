@@ -86,7 +86,7 @@ std::string describe(const std::vector<engine::FrameWorkNote>& work) {
   }
   std::string out;
   for (auto& [item, n] : counted) out += (out.empty() ? "" : ", ") + item + (n > 1 ? " x" + std::to_string(n) : "");
-  return out.empty() ? "no loads, saves or first uses" : out;
+  return out.empty() ? "no loads, uploads, saves or first uses" : out;
 }
 
 
@@ -267,6 +267,7 @@ bool App::frame() {
     // The first drawn frame also sets the scene up; after it every frame is held to the budget.
     double whole = update + draw + present;
     if (frames_ > 0 && whole > kFrameBudgetUs) slow_frames_.push_back({frames_, whole, update, draw, describe(work)});
+    for (auto& n : work) uploads_ += n.kind == engine::FrameWork::upload;
   }
   ++frames_;
   // A headless run that plays its sound keeps to the clock the output mixes by, frame by frame,
@@ -417,6 +418,7 @@ void App::print_bench() const {
   if (whole.size() > 1)
     std::printf("bench: worst whole frame after the first %.2f us\n", *std::max_element(whole.begin() + 1, whole.end()));
   std::printf("bench: frames over %.1f ms after the first: %zu\n", kFrameBudgetUs / 1000.0, slow_frames_.size());
+  std::printf("bench: texture uploads of pictures in memory (banners, camera images): %ld\n", uploads_);
   for (auto& f : slow_frames_)
     std::printf("bench: slow frame %ld: %.2f ms (update %.2f, drawing %.2f): %s\n", f.index, f.whole_us / 1000.0,
                 f.update_us / 1000.0, f.draw_us / 1000.0, f.work.c_str());

@@ -88,9 +88,10 @@ class App {
   struct SlowFrame {
     long index;
     double whole_us, update_us, draw_us;
-    std::string work;  // the loads, saves and first uses it did
+    std::string work;  // the loads, uploads, saves and first uses it did
   };
   std::vector<SlowFrame> slow_frames_;
+  long uploads_ = 0;  // textures made or refilled from pictures in memory
 };
 
 }  // namespace app

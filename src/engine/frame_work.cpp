@@ -24,6 +24,7 @@ std::vector<FrameWorkNote> take_frame_work() {
 const char* frame_work_name(FrameWork kind) {
   switch (kind) {
     case FrameWork::picture: return "picture";
+    case FrameWork::upload: return "upload";
     case FrameWork::text: return "text";
     case FrameWork::sound: return "sound";
     case FrameWork::save: return "save";

@@ -26,7 +26,14 @@ struct Picture {
 using PicturePtr = std::shared_ptr<Picture>;
 
 // Decodes PNG (or any format SDL2_image reads) from bytes; null with `error` set when it fails.
-PicturePtr decode_picture(std::string_view bytes, std::string& error);
+// With `cover` set, a picture larger than needed comes out shrunk, keeping its shape, to the
+// smallest size that covers `cover` (averaging the pixels each one takes in), without a
+// full-size copy; `decoded` gets the size the bytes decoded to.
+PicturePtr decode_picture(std::string_view bytes, std::string& error, glm::ivec2 cover = {0, 0},
+                          glm::ivec2* decoded = nullptr);
+// The size `size` shrinks to so as to just cover `cover` (unchanged when it is no larger, or
+// `cover` is not given).
+glm::ivec2 covering_size(glm::ivec2 size, glm::ivec2 cover);
 // PNG bytes of a picture; empty with `error` set when it fails.
 std::string encode_png(const Picture& picture, std::string& error);
 // Writes a picture as a PNG file; false with `error` set when it fails.

@@ -12,7 +12,9 @@
 // Addresses: "http" and "https" through libcurl, redirects too but never to another scheme, with
 // connect and low-speed time-outs and TLS verification; and "file:" + an absolute path, read from
 // disk. Every body is capped while it arrives, whatever length it declares. A picture must be a
-// PNG whose header declares a size within the limits; it is decoded on the worker.
+// PNG, JPEG, GIF or WebP whose header declares a size within the limits (each side and the pixels
+// in all); it is decoded on the worker and, when the caller says how large it is drawn, shrunk
+// there to that size, so the main loop never holds or uploads more pixels than it shows.
 #include <atomic>
 #include <cstddef>
 #include <filesystem>
@@ -25,8 +27,8 @@
 
 namespace engine {
 
-// text: a small body kept as it came; bytes: a body up to the picture cap, raw; picture: a PNG
-// decoded into a Picture.
+// text: a small body kept as it came; bytes: a body up to the picture cap, raw; picture: a
+// picture decoded into a Picture.
 enum class WebBody { text, bytes, picture };
 
 struct WebLimits {
@@ -37,6 +39,9 @@ struct WebLimits {
   size_t text_bytes = 64 * 1024;
   size_t picture_bytes = 4 * 1024 * 1024;
   int picture_side = 4096;       // the largest width or height a picture may declare
+  // The most pixels a picture may declare in all (2 megapixels: full HD fits). Decoding one
+  // takes 4 bytes a pixel for a moment, however small its file is.
+  long picture_pixels = 2048L * 1024L;
   long max_redirects = 5;
 };
 
@@ -72,7 +77,9 @@ class Web {
   Web(const Web&) = delete;
   Web& operator=(const Web&) = delete;
 
-  WebRequestPtr get(std::string url, WebBody body);
+  // `cover`: for pictures, the size in pixels they are drawn at; a larger picture comes back
+  // shrunk to the smallest size that still covers it. {0, 0} keeps every picture as it is.
+  WebRequestPtr get(std::string url, WebBody body, glm::ivec2 cover = {0, 0});
   // Encodes the picture as PNG into the data folder under `file_name`, a plain name the program
   // makes (no folders). Written to a temporary name first and renamed, so a kill never leaves a
   // half-written file under the real name.
@@ -92,6 +99,10 @@ class Web {
 
  private:
   struct Workers;
+  // Fills a finished request from what its transfer gave: the body as text or bytes, or the
+  // checked, decoded (and shrunk) picture; `error` non-empty ends it with that error.
+  static void complete(WebRequest& r, WebBody body, const WebLimits& limits, glm::ivec2 cover, std::string error,
+                       std::string bytes);
   void submit(WebRequestPtr request, std::function<void(WebRequest&)> job);
   std::filesystem::path data_dir_;
   WebLimits limits_;

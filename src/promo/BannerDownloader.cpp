@@ -52,7 +52,7 @@ template <class Self> engine::Sequence BannerRotator<Self>::getTxt() {
 }
 
 template <class Self> engine::Sequence BannerRotator<Self>::DownloadImage(std::string url) {
-  auto req = world().web().get(std::move(url), engine::WebBody::picture);
+  auto req = world().web().get(std::move(url), engine::WebBody::picture, promo::drawn_size(world(), banners));
   co_await engine::wait_for(req);
   if (req->error().empty())
     bannerSprites.push_back(engine::make_sprite(req->picture(), {0.5f, 0.5f}, 100.0f));

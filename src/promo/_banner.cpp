@@ -67,7 +67,9 @@ engine::Sequence _banner::DownloadImg() {
     end_pass("the banner cache holds its limit of " + std::to_string(kMaxPictures) + " pictures");
     co_return;
   }
-  auto req = world().web().get(server_file() + "_" + std::to_string(Num) + ".png", engine::WebBody::picture);
+  // Decoded and shrunk to the display's size on the worker: the cache keeps what is shown.
+  auto req = world().web().get(server_file() + "_" + std::to_string(Num) + ".png", engine::WebBody::picture,
+                               promo::drawn_size(world(), banners));
   co_await engine::wait_for(req);
   if (!req->error().empty()) {
     end_pass(req->error());
@@ -108,7 +110,7 @@ engine::Sequence _banner::SaveImg(engine::PicturePtr picture) {
 
 engine::Sequence _banner::carousel() {
   if (currentNum > maxNum) currentNum = 1;
-  auto req = world().web().get(cache_address(currentNum), engine::WebBody::picture);
+  auto req = world().web().get(cache_address(currentNum), engine::WebBody::picture, promo::drawn_size(world(), banners));
   co_await engine::wait_for(req);
   if (!req->error().empty()) {
     engine::log_warning("WWW Error: " + req->error());

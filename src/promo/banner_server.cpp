@@ -4,8 +4,11 @@
 #include <charconv>
 
 #include "core/settings_keys.h"
+#include "engine/camera.h"
 #include "engine/log.h"
+#include "engine/render.h"
 #include "engine/store.h"
+#include "engine/ui.h"
 #include "engine/web.h"
 
 namespace promo {
@@ -71,6 +74,25 @@ std::optional<std::string> banner_text_identifier(std::string_view body) {
 }
 
 bool banner_text_purges(std::string_view body) { return body == "DELETE"; }
+
+glm::ivec2 drawn_size(engine::World& world, const std::vector<engine::ObjRef>& displays) {
+  glm::vec2 most{0.0f};
+  engine::Camera* cam = world.main_camera();
+  for (const engine::ObjRef& ref : displays) {
+    engine::GameObject* d = ref.get();
+    if (!d) continue;
+    glm::vec2 lo{0.0f}, hi{0.0f};
+    if (auto* rect = d->get<engine::UiRect>(); rect && d->get<engine::UiImage>()) {
+      rect->screen_rect(lo, hi);
+    } else if (auto* sr = d->get<engine::SpriteRenderer>(); sr && cam) {
+      sr->bounds(lo, hi);
+      glm::vec2 a = cam->world_to_screen(glm::vec3(lo, 0.0f)), b = cam->world_to_screen(glm::vec3(hi, 0.0f));
+      lo = glm::min(a, b), hi = glm::max(a, b);
+    }
+    most = glm::max(most, hi - lo);
+  }
+  return glm::ivec2(glm::ceil(most));
+}
 
 void open_link(engine::World& world, const std::string& link) {
   if (!link.empty()) world.web().open_external(link);

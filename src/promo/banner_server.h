@@ -4,6 +4,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
 
 #include "engine/world.h"
 
@@ -32,9 +35,8 @@ std::string random_query(engine::World& world);
 // the fixed https address. Anything else gives "" and logs the refusal.
 std::string store_link(std::string_view app_id);
 
-// An identifier as the log and the analytics events show it: letters, digits and . _ - ~ as
-// they stand, every other byte percent-encoded, so a server's control characters never reach
-// a terminal or an event raw.
+// An identifier as the log shows it: letters, digits and . _ - ~ as they stand, every other
+// byte percent-encoded, so a server's control characters never reach a terminal raw.
 std::string escaped_identifier(std::string_view app_id);
 
 // The banner server's text files, read without side effects. A rotator's file names the store
@@ -42,6 +44,11 @@ std::string escaped_identifier(std::string_view app_id);
 // "="); a carousel's file empties the cache when its whole body is "DELETE".
 std::optional<std::string> banner_text_identifier(std::string_view body);
 bool banner_text_purges(std::string_view body);
+
+// The largest size in screen pixels at which the displays show a picture (their images' rects, or
+// their sprite renderers' bounds through the main camera); {0, 0} when none can say. Pictures are
+// asked for at this size, so none is held or uploaded larger than it is drawn.
+glm::ivec2 drawn_size(engine::World& world, const std::vector<engine::ObjRef>& displays);
 
 // Opens a store link outside the app; "" (no link yet, or a refused one) opens nothing.
 void open_link(engine::World& world, const std::string& link);

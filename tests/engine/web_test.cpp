@@ -49,6 +49,35 @@ std::string png_claiming(uint32_t w, uint32_t h) {
   return b;
 }
 
+// A picture of tests/data/pictures: 48x20, red on the left half, blue on the right.
+std::string fixture(const std::string& name) {
+  std::ifstream in(std::filesystem::path(SALVO_SOURCE_DIR) / "tests/data/pictures" / name, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string with_bytes(std::string b, size_t at, std::string_view put) {
+  b.replace(at, put.size(), put);
+  return b;
+}
+
+// Where a JPEG's frame header keeps its height and width (4 bytes, big-endian pairs), found by
+// walking its segments from the start.
+size_t jpeg_size_at(const std::string& jpeg) {
+  auto at = [&](size_t i) { return size_t(uint8_t(jpeg[i])); };
+  for (size_t i = 2; i + 9 < jpeg.size(); i += 2 + (at(i + 2) << 8 | at(i + 3)))
+    if (at(i + 1) == 0xC0 || at(i + 1) == 0xC2) return i + 5;
+  return 0;
+}
+
+// A PNG `w` x `h` whose left half is one colour and right half another.
+std::string two_halves_png(int w, int h, uint32_t left, uint32_t right) {
+  engine::Picture p(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) p.set_pixel(x, y, x < w / 2 ? left : right);
+  std::string error;
+  return engine::encode_png(p, error);
+}
+
 class WebFaults : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -61,6 +90,7 @@ class WebFaults : public ::testing::Test {
     limits.text_bytes = 1024;
     limits.picture_bytes = 256 * 1024;
     limits.picture_side = 512;
+    limits.picture_pixels = 512 * 256;
     web = std::make_unique<engine::Web>(dir / "data", limits);
     world = std::make_unique<engine::World>(std::vector<std::filesystem::path>{}, engine::Services{.web = web.get()});
   }
@@ -134,7 +164,18 @@ TEST_F(WebFaults, EveryFaultEndsInAnErrorWithoutHoldingAFrame) {
       {"text_over_cap", {200, std::string(5000, 't')}, engine::WebBody::text, "over 1024 bytes"},
       {"png_huge_header", {200, png_claiming(100000, 100000)}, engine::WebBody::picture, "over the limit"},
       {"png_header_lies", {200, png_claiming(300, 200)}, engine::WebBody::picture, ""},
-      {"not_png", {200, "GIF89a not a png at all, but long enough to pass"}, engine::WebBody::picture, "not a PNG"},
+      {"not_a_picture", {200, "<html>not a picture at all, but long enough to pass</html>"}, engine::WebBody::picture,
+       "not a picture this game reads"},
+      {"png_over_pixel_limit", {200, png_claiming(500, 500)}, engine::WebBody::picture, "over the limit"},
+      {"jpeg_huge_header", {200, with_bytes(fixture("banner.jpg"), jpeg_size_at(fixture("banner.jpg")), "\xff\xff\xff\xff")},
+       engine::WebBody::picture, "a JPEG of 65535x65535 pixels, over the limit"},
+      {"gif_huge_screen", {200, with_bytes(fixture("banner.gif"), 6, "\xff\xff\xff\xff")}, engine::WebBody::picture,
+       "a GIF of 65535x65535 pixels"},
+      {"webp_huge_header", {200, with_bytes(fixture("banner.webp"), 26, "\xff\x3f\xff\x3f")}, engine::WebBody::picture,
+       "a WebP of 16383x16383 pixels"},
+      {"jpeg_without_frame", {200, std::string("\xff\xd8\xff\xd9", 4) + std::string(40, '\0')}, engine::WebBody::picture,
+       "a JPEG without its frame header"},
+      {"gif_without_image", {200, fixture("banner.gif").substr(0, 30)}, engine::WebBody::picture, "a GIF without an image"},
       {"to_file", {302, "file://" + (dir / "secret.txt").string(), Route::Mode::redirect}, engine::WebBody::text, ""},
       {"to_ftp", {302, "ftp://127.0.0.1/x.png", Route::Mode::redirect}, engine::WebBody::picture, ""},
       {"to_gopher", {302, "gopher://127.0.0.1/x", Route::Mode::redirect}, engine::WebBody::text, ""},
@@ -180,6 +221,88 @@ TEST_F(WebFaults, SavedPicturesLandUnderTheirNameOnlyInTheDataFolder) {
   EXPECT_FALSE(web->remove("../secret.txt", error));
   EXPECT_TRUE(web->remove("Com1.png", error)) << error;
   EXPECT_FALSE(web->remove("Com1.png", error));
+}
+
+// What a banner server may send besides PNG decodes to the same pixels, checked as a PNG is.
+TEST_F(WebFaults, JpegGifAndWebpPicturesDecodeAsTheyAre) {
+  for (const char* name : {"banner.jpg", "banner.gif", "banner.webp", "banner_lossless.webp"}) {
+    SCOPED_TRACE(name);
+    server.route(std::string("/") + name, {200, fixture(name)});
+    auto req = web->get(server.base() + "/" + name, engine::WebBody::picture);
+    run_until_done(req);
+    ASSERT_EQ(req->error(), "");
+    const engine::Picture& p = *req->picture();
+    ASSERT_EQ(glm::ivec2(p.width, p.height), glm::ivec2(48, 20));
+    uint32_t left = p.pixel(4, 10), right = p.pixel(44, 10);
+    EXPECT_GT(left >> 24, 0xa0u) << std::hex << left;          // red
+    EXPECT_GT((right >> 8) & 0xff, 0xa0u) << std::hex << right;  // blue
+  }
+}
+
+// A picture larger than it is drawn comes back at the drawn size, averaged; transparent pixels
+// lend it no colour. Smaller ones, or a request that names no size, keep theirs.
+TEST_F(WebFaults, PicturesComeBackShrunkToTheSizeTheyAreDrawnAt) {
+  server.route("/wide.png", {200, two_halves_png(400, 100, 0xff0000ffu, 0x0000ffffu)});
+  // Every other column transparent black, the rest opaque white: half as wide is white at half alpha.
+  engine::Picture stripes(64, 8);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 64; x += 2) stripes.set_pixel(x, y, 0xffffffffu);
+  std::string error;
+  server.route("/stripes.png", {200, engine::encode_png(stripes, error)});
+  struct Case {
+    const char* path;
+    glm::ivec2 cover, expect;
+  };
+  const Case cases[] = {
+      {"/wide.png", {100, 20}, {100, 25}},   // the width decides: 100 wide covers 100x20
+      {"/wide.png", {50, 50}, {200, 50}},    // the height decides
+      {"/wide.png", {800, 10}, {400, 100}},  // never made larger
+      {"/wide.png", {0, 0}, {400, 100}},
+      {"/stripes.png", {32, 4}, {32, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.cover.x) + "x" + std::to_string(c.cover.y));
+    auto req = web->get(server.base() + c.path, engine::WebBody::picture, c.cover);
+    run_until_done(req);
+    ASSERT_EQ(req->error(), "");
+    const engine::Picture& p = *req->picture();
+    EXPECT_EQ(glm::ivec2(p.width, p.height), c.expect);
+    if (std::string(c.path) == "/wide.png") {
+      EXPECT_EQ(p.pixel(0, p.height / 2), 0xff0000ffu);
+      EXPECT_EQ(p.pixel(p.width - 1, p.height / 2), 0x0000ffffu);
+    } else {
+      EXPECT_EQ(p.pixel(5, 2), 0xffffff80u);
+    }
+  }
+}
+
+// A link planted in the data folder under the name the temporary file would take, or under the
+// picture's own name, never makes the save write outside the folder.
+TEST_F(WebFaults, APlantedLinkNeverTakesTheSaveOutsideTheDataFolder) {
+  const std::filesystem::path outside = dir / "outside.txt", data = dir / "data";
+  for (const char* planted : {"Com1.png.part", "Com1.png"}) {
+    SCOPED_TRACE(planted);
+    std::ofstream(outside) << "keep me";
+    std::filesystem::remove(data / "Com1.png");
+    std::filesystem::create_symlink(outside, data / planted);
+    auto saved = web->save_png(std::make_shared<engine::Picture>(3, 2), "Com1.png");
+    run_until_done(saved);
+    EXPECT_EQ(saved->error(), "");
+    std::ifstream in(outside);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "keep me");
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(data / "Com1.png")));
+    auto back = web->get("file:" + data.string() + "/Com1.png", engine::WebBody::picture);
+    run_until_done(back);
+    ASSERT_EQ(back->error(), "");
+    EXPECT_EQ(back->picture()->width, 3);
+    std::filesystem::remove(data / planted);
+  }
+  // A leftover temporary file of a killed run is passed over too, never reused.
+  std::ofstream(data / "Com2.png.part") << "left over";
+  auto saved = web->save_png(std::make_shared<engine::Picture>(3, 2), "Com2.png");
+  run_until_done(saved);
+  EXPECT_EQ(saved->error(), "");
+  EXPECT_EQ(files_in_temp(), (std::vector<std::string>{"data", "data/Com2.png", "data/Com2.png.part", "outside.txt"}));
 }
 
 TEST_F(WebFaults, OnlyHttpsAddressesOpen) {

@@ -4,6 +4,7 @@
 
 #include "banner_fixture.h"
 #include "core/settings_keys.h"
+#include "engine/camera.h"
 #include "engine/render.h"
 #include "promo/_banner.h"
 
@@ -62,6 +63,35 @@ TEST_F(Carousel, ThreePicturesAreCachedAndShownInTurn) {
     seen.push_back(slide());
   }
   EXPECT_EQ(seen, (std::vector<int>{10, 20, 30, 10}));
+}
+
+// The server's pictures may be far larger than the strip: each is cached, and shown, at the size
+// the display is drawn at; a JPEG is cached as a PNG like any other.
+TEST_F(Carousel, PicturesAreCachedAtTheSizeTheDisplayIsDrawnAt) {
+  world->set_screen_size({1000, 500});
+  world->create("Main Camera")->add<engine::Camera>();  // 10 world units high: 50 pixels a unit
+  serve_text("x");
+  serve_picture(1, {200, png_of(400, 100)});
+  std::ifstream jpeg(std::filesystem::path(SALVO_SOURCE_DIR) / "tests/data/pictures/banner.jpg", std::ios::binary);
+  serve_picture(2, {200, std::string((std::istreambuf_iterator<char>(jpeg)), std::istreambuf_iterator<char>())});
+  start();
+  // A 1 x 0.25 unit sprite: drawn 50 x 12.5 pixels.
+  screen->sprite = engine::make_sprite(std::make_shared<engine::Picture>(100, 25), {0.5f, 0.5f}, 100.0f);
+  run_until([&] { return stored(settings::maxNu) == 2 && slide() != 0; });
+  struct Cached {
+    const char* file;
+    glm::ivec2 size;
+  };
+  for (const Cached& c : {Cached{"Com1.png", {52, 13}}, Cached{"Com2.png", {48, 20}}}) {
+    SCOPED_TRACE(c.file);
+    std::ifstream in(root / "data" / c.file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), error;
+    ASSERT_EQ(bytes.substr(1, 3), "PNG");
+    auto pic = engine::decode_picture(bytes, error);
+    ASSERT_NE(pic, nullptr) << error;
+    EXPECT_EQ(glm::ivec2(pic->width, pic->height), c.size);
+  }
+  EXPECT_EQ(slide(), 52);
 }
 
 TEST_F(Carousel, AGapOnTheServerEndsThePass) {

@@ -9,12 +9,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <vector>
 
 #include "engine/field_codec.h"
 #include "engine/internal/json_field.h"
@@ -132,14 +134,98 @@ const ImageLib& image_lib() {
 }
 }  // namespace
 
-PicturePtr decode_picture(std::string_view bytes, std::string& error) {
+glm::ivec2 covering_size(glm::ivec2 size, glm::ivec2 cover) {
+  if (cover.x <= 0 || cover.y <= 0 || size.x <= 0 || size.y <= 0) return size;
+  double s = std::max(double(cover.x) / size.x, double(cover.y) / size.y);
+  if (s >= 1.0) return size;
+  return glm::max(glm::ivec2(1), glm::min(size, glm::ivec2(int(std::ceil(size.x * s - 1e-9)), int(std::ceil(size.y * s - 1e-9)))));
+}
+
+namespace {
+// Source rows are made RGBA this many at a time: the shrink never holds a second full-size copy.
+constexpr int kShrinkRows = 16;
+
+// Converts `n` rows of `src` from row `y` into RGBA in `out`; false when SDL cannot.
+bool rgba_rows(SDL_Surface* src, int y, int n, std::vector<uint8_t>& out) {
+  const int w = src->w;
+  out.resize(size_t(w) * size_t(n) * 4);
+  const auto* first = static_cast<const uint8_t*>(src->pixels) + size_t(y) * size_t(src->pitch);
+  if (src->format->format != SDL_PIXELFORMAT_INDEX8)
+    return SDL_ConvertPixels(w, n, src->format->format, first, src->pitch, SDL_PIXELFORMAT_RGBA32, out.data(), w * 4) == 0;
+  const SDL_Palette* pal = src->format->palette;
+  Uint32 key = 0;
+  bool keyed = SDL_GetColorKey(src, &key) == 0;
+  for (int r = 0; r < n; ++r)
+    for (int x = 0; x < w; ++x) {
+      unsigned i = first[size_t(r) * size_t(src->pitch) + size_t(x)];
+      SDL_Color c = pal && int(i) < pal->ncolors ? pal->colors[i] : SDL_Color{0, 0, 0, 255};
+      uint8_t* d = &out[(size_t(r) * size_t(w) + size_t(x)) * 4];
+      d[0] = c.r, d[1] = c.g, d[2] = c.b, d[3] = keyed && i == key ? 0 : c.a;
+    }
+  return true;
+}
+
+// `src` shrunk to `to` (no larger than it): every output pixel is the average of the source
+// pixels it takes in, weighted by their alpha so transparent ones lend no colour.
+PicturePtr shrink_surface(SDL_Surface* raw, glm::ivec2 to, std::string& error) {
+  // Formats the row converter cannot read (other palettes, colour keys) are made RGBA whole.
+  Surface whole;
+  bool rows_ok = raw->format->format == SDL_PIXELFORMAT_INDEX8 ||
+                 (!SDL_ISPIXELFORMAT_INDEXED(raw->format->format) && !SDL_HasColorKey(raw));
+  if (!rows_ok) {
+    whole.reset(SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0));
+    if (!whole) return error = SDL_GetError(), nullptr;
+  }
+  SDL_Surface* src = whole ? whole.get() : raw;
+  const int W = src->w, H = src->h;
+  auto pic = std::make_shared<Picture>(to.x, to.y);
+  std::vector<int> col(static_cast<size_t>(W));  // the output column each source column falls in
+  for (int x = 0; x < W; ++x) col[size_t(x)] = int(int64_t(x) * to.x / W);
+  std::vector<uint64_t> sum(size_t(to.x) * 4);
+  std::vector<uint32_t> count(size_t(to.x));
+  std::vector<uint8_t> rows;
+  SDL_LockSurface(src);
+  bool ok = true;
+  for (int oy = 0; oy < to.y && ok; ++oy) {
+    int y0 = int(int64_t(oy) * H / to.y), y1 = int(int64_t(oy + 1) * H / to.y);
+    std::fill(sum.begin(), sum.end(), 0);
+    std::fill(count.begin(), count.end(), 0);
+    for (int y = y0; y < y1 && ok; y += kShrinkRows) {
+      int n = std::min(kShrinkRows, y1 - y);
+      if (!(ok = rgba_rows(src, y, n, rows))) break;
+      for (int r = 0; r < n; ++r)
+        for (int x = 0; x < W; ++x) {
+          const uint8_t* p = &rows[(size_t(r) * size_t(W) + size_t(x)) * 4];
+          uint64_t* s4 = &sum[size_t(col[size_t(x)]) * 4];
+          s4[0] += uint64_t(p[0]) * p[3], s4[1] += uint64_t(p[1]) * p[3], s4[2] += uint64_t(p[2]) * p[3], s4[3] += p[3];
+          ++count[size_t(col[size_t(x)])];
+        }
+    }
+    uint8_t* out = &pic->rgba[size_t(oy) * size_t(to.x) * 4];
+    for (int ox = 0; ox < to.x; ++ox) {
+      const uint64_t* s4 = &sum[size_t(ox) * 4];
+      uint64_t a = s4[3], n = std::max<uint64_t>(1, count[size_t(ox)]);
+      for (int c = 0; c < 3; ++c) out[ox * 4 + c] = a ? uint8_t((s4[c] + a / 2) / a) : 0;
+      out[ox * 4 + 3] = uint8_t((a + n / 2) / n);
+    }
+  }
+  SDL_UnlockSurface(src);
+  if (!ok) return error = SDL_GetError(), nullptr;
+  return pic;
+}
+}  // namespace
+
+PicturePtr decode_picture(std::string_view bytes, std::string& error, glm::ivec2 cover, glm::ivec2* decoded) {
   const ImageLib& img = image_lib();
   if (!img.error.empty()) return error = img.error, nullptr;
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
   if (!rw) return error = SDL_GetError(), nullptr;
   Surface s(img.load(rw, 1));
   if (!s) return error = std::string("does not decode: ") + IMG_GetError(), nullptr;
-  return picture_from_surface(s.get(), error);
+  glm::ivec2 size{s->w, s->h};
+  if (decoded) *decoded = size;
+  glm::ivec2 to = covering_size(size, cover);
+  return to == size ? picture_from_surface(s.get(), error) : shrink_surface(s.get(), to, error);
 }
 
 std::string encode_png(const Picture& p, std::string& error) {

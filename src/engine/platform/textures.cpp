@@ -305,6 +305,7 @@ void TextureCache::upload_live(Entry& e) {
   }
   e.size = {p.width, p.height};
   e.version = p.version;
+  note_frame_work(FrameWork::upload, "of a " + std::to_string(p.width) + "x" + std::to_string(p.height) + " picture in memory");
 }
 
 void TextureCache::raster_failed(Entry& e, const std::string& why) {

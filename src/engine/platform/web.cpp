@@ -5,14 +5,9 @@
 
 #include <SDL.h>
 #include <curl/curl.h>
-#include <fcntl.h>
-#include <unistd.h>
 
-#include <cctype>
 #include <condition_variable>
-#include <cstring>
 #include <deque>
-#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -20,6 +15,7 @@
 
 #include "engine/log.h"
 #include "engine/platform/shared_library.h"
+#include "engine/platform/web_shared.h"
 
 namespace engine {
 
@@ -83,13 +79,6 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return static_cast<Transfer*>(user)->stopping->load() ? 1 : 0;
 }
 
-bool starts_with_nocase(std::string_view s, std::string_view prefix) {
-  if (s.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
-  return true;
-}
-
 // The body of an http or https address, or an error text.
 std::string fetch_http(const std::string& url, size_t cap, const WebLimits& lim, const std::atomic<bool>& stopping,
                        std::string& body) {
@@ -127,82 +116,6 @@ std::string fetch_http(const std::string& url, size_t cap, const WebLimits& lim,
   if (rc != CURLE_OK) return std::string(lib.easy_strerror(rc)) + (errbuf[0] ? std::string(": ") + errbuf : "");
   if (status >= 400) return "HTTP " + std::to_string(status);
   body = std::move(t.body);
-  return {};
-}
-
-// The bytes of a "file:" address, or an error text.
-std::string fetch_file(std::string_view url, size_t cap, std::string& body) {
-  std::string_view path = url.substr(5);
-  if (path.starts_with("//")) path.remove_prefix(2);  // file:///abs is file:/abs
-  std::error_code ec;
-  auto size = std::filesystem::file_size(std::filesystem::path(path), ec);
-  if (ec) return std::string(path) + ": " + ec.message();
-  if (size > cap) return std::string(path) + ": the file is over " + std::to_string(cap) + " bytes";
-  std::ifstream in{std::filesystem::path(path), std::ios::binary};
-  std::string bytes(size, '\0');
-  if (!in.read(bytes.data(), std::streamsize(size))) return std::string(path) + ": cannot be read";
-  body = std::move(bytes);
-  return {};
-}
-
-uint32_t big_endian(const unsigned char* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
-
-// A PNG whose header chunk declares a size within the limit: checked before any decoder sees it.
-std::string check_png(std::string_view b, int max_side) {
-  static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (b.size() < 33 || std::memcmp(b.data(), kSignature, 8) != 0) return "not a PNG picture";
-  auto* p = reinterpret_cast<const unsigned char*>(b.data());
-  if (big_endian(p + 8) != 13 || std::memcmp(p + 12, "IHDR", 4) != 0) return "a PNG without its header chunk";
-  uint32_t w = big_endian(p + 16), h = big_endian(p + 20);
-  if (w == 0 || h == 0 || w > uint32_t(max_side) || h > uint32_t(max_side))
-    return "a PNG of " + std::to_string(w) + "x" + std::to_string(h) + " pixels, over the limit of " +
-           std::to_string(max_side);
-  return {};
-}
-
-std::string decode_png(std::string_view bytes, int max_side, PicturePtr& out) {
-  if (auto bad = check_png(bytes, max_side); !bad.empty()) return bad;
-  auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  std::string error;
-  PicturePtr pic = decode_picture(bytes, error);
-  if (!pic) return error;
-  if (uint32_t(pic->width) != big_endian(p + 16) || uint32_t(pic->height) != big_endian(p + 20))
-    return "the PNG's pixels do not match its header";
-  out = std::move(pic);
-  return {};
-}
-
-// A name the program made: no folder part, no way out of the data folder.
-bool plain_file_name(const std::string& name) {
-  return !name.empty() && name[0] != '.' && name.find_first_of("/\\") == std::string::npos && name.size() < 200;
-}
-
-// Writes bytes to a temporary name next to `file`, flushes them to disk and renames.
-std::string write_atomically(const std::filesystem::path& file, const std::string& bytes) {
-  std::filesystem::path part = file;
-  part += ".part";
-  int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return part.string() + ": " + std::strerror(errno);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      std::string why = part.string() + ": " + std::strerror(errno);
-      ::close(fd);
-      ::unlink(part.c_str());
-      return why;
-    }
-    done += size_t(n);
-  }
-  bool synced = ::fsync(fd) == 0;
-  bool closed = ::close(fd) == 0;
-  std::error_code ec;
-  if (synced && closed) std::filesystem::rename(part, file, ec);
-  if (!synced || !closed || ec) {
-    ::unlink(part.c_str());
-    return file.string() + ": " + (ec ? ec.message() : std::string(std::strerror(errno)));
-  }
   return {};
 }
 
@@ -257,24 +170,20 @@ void Web::submit(WebRequestPtr request, std::function<void(WebRequest&)> job) {
   w.wake.notify_one();
 }
 
-WebRequestPtr Web::get(std::string url, WebBody body) {
+WebRequestPtr Web::get(std::string url, WebBody body, glm::ivec2 cover) {
   auto req = std::make_shared<WebRequest>(url);
   size_t cap = body == WebBody::text ? limits_.text_bytes : limits_.picture_bytes;
   WebLimits lim = limits_;
   const std::atomic<bool>& stopping = workers_->stopping;
-  submit(req, [url = std::move(url), body, cap, lim, &stopping](WebRequest& r) {
-    std::string bytes;
-    if (starts_with_nocase(url, "file:"))
-      r.error_ = fetch_file(url, cap, bytes);
-    else if (starts_with_nocase(url, "http://") || starts_with_nocase(url, "https://"))
-      r.error_ = fetch_http(url, cap, lim, stopping, bytes);
+  submit(req, [url = std::move(url), body, cap, lim, cover, &stopping](WebRequest& r) {
+    std::string bytes, error;
+    if (platform::starts_with_nocase(url, "file:"))
+      error = platform::read_file_address(url, cap, bytes);
+    else if (platform::starts_with_nocase(url, "http://") || platform::starts_with_nocase(url, "https://"))
+      error = fetch_http(url, cap, lim, stopping, bytes);
     else
-      r.error_ = "only http, https and file: addresses are fetched";
-    if (!r.error_.empty()) return;
-    if (body == WebBody::picture)
-      r.error_ = decode_png(bytes, lim.picture_side, r.picture_);
-    else
-      r.text_ = std::move(bytes);
+      error = "only http, https and file: addresses are fetched";
+    complete(r, body, lim, cover, std::move(error), std::move(bytes));
   });
   return req;
 }
@@ -282,7 +191,7 @@ WebRequestPtr Web::get(std::string url, WebBody body) {
 WebRequestPtr Web::save_png(PicturePtr picture, std::string file_name) {
   auto file = data_dir_ / file_name;
   auto req = std::make_shared<WebRequest>("file:" + file.string());
-  bool usable = !data_dir_.empty() && plain_file_name(file_name) && picture;
+  bool usable = !data_dir_.empty() && platform::plain_file_name(file_name) && picture;
   submit(req, [picture = std::move(picture), file, usable](WebRequest& r) {
     if (!usable) {
       r.error_ = file.string() + ": not a file the data folder can take";
@@ -290,13 +199,13 @@ WebRequestPtr Web::save_png(PicturePtr picture, std::string file_name) {
     }
     std::string error;
     std::string bytes = encode_png(*picture, error);
-    r.error_ = bytes.empty() ? error : write_atomically(file, bytes);
+    r.error_ = bytes.empty() ? error : platform::write_atomically(file, bytes);
   });
   return req;
 }
 
 bool Web::remove(const std::string& file_name, std::string& error) {
-  if (data_dir_.empty() || !plain_file_name(file_name)) return error = file_name + ": not a file of the data folder", false;
+  if (data_dir_.empty() || !platform::plain_file_name(file_name)) return error = file_name + ": not a file of the data folder", false;
   std::error_code ec;
   if (!std::filesystem::remove(data_dir_ / file_name, ec)) {
     error = (data_dir_ / file_name).string() + ": " + (ec ? ec.message() : "no such file");
@@ -306,7 +215,7 @@ bool Web::remove(const std::string& file_name, std::string& error) {
 }
 
 bool Web::open_external(const std::string& url) {
-  if (!starts_with_nocase(url, "https://") || url.find_first_of(" \t\r\n\"'<>\\") != std::string::npos) {
+  if (!platform::openable_address(url)) {
     log_warning("refused to open \"" + url + "\": only https addresses open");
     return false;
   }

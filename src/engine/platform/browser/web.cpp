@@ -6,15 +6,13 @@
 
 #include <emscripten.h>
 
-#include <cctype>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <functional>
 #include <map>
 
 #include "engine/log.h"
 #include "engine/platform/main_loop.h"
+#include "engine/platform/web_shared.h"
 
 // Starts fetch() for `url`. The body is read as it streams and the transfer is aborted once it
 // passes `cap` bytes or `timeout_ms`; the page's credentials (cookies) are never sent.
@@ -65,71 +63,6 @@ namespace engine {
 
 namespace {
 
-bool starts_with_nocase(std::string_view s, std::string_view prefix) {
-  if (s.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
-  return true;
-}
-
-std::string fetch_file(std::string_view url, size_t cap, std::string& body) {
-  std::string_view path = url.substr(5);
-  if (path.starts_with("//")) path.remove_prefix(2);  // file:///abs is file:/abs
-  std::error_code ec;
-  auto size = std::filesystem::file_size(std::filesystem::path(path), ec);
-  if (ec) return std::string(path) + ": " + ec.message();
-  if (size > cap) return std::string(path) + ": the file is over " + std::to_string(cap) + " bytes";
-  std::ifstream in{std::filesystem::path(path), std::ios::binary};
-  std::string bytes(size, '\0');
-  if (!in.read(bytes.data(), std::streamsize(size))) return std::string(path) + ": cannot be read";
-  body = std::move(bytes);
-  return {};
-}
-
-uint32_t big_endian(const unsigned char* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
-
-// A PNG whose header chunk declares a size within the limit, checked before the decoder sees it.
-std::string decode_png(std::string_view b, int max_side, PicturePtr& out) {
-  static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (b.size() < 33 || std::memcmp(b.data(), kSignature, 8) != 0) return "not a PNG picture";
-  auto* p = reinterpret_cast<const unsigned char*>(b.data());
-  if (big_endian(p + 8) != 13 || std::memcmp(p + 12, "IHDR", 4) != 0) return "a PNG without its header chunk";
-  uint32_t w = big_endian(p + 16), h = big_endian(p + 20);
-  if (w == 0 || h == 0 || w > uint32_t(max_side) || h > uint32_t(max_side))
-    return "a PNG of " + std::to_string(w) + "x" + std::to_string(h) + " pixels, over the limit of " +
-           std::to_string(max_side);
-  std::string error;
-  PicturePtr pic = decode_picture(b, error);
-  if (!pic) return error;
-  if (uint32_t(pic->width) != w || uint32_t(pic->height) != h) return "the PNG's pixels do not match its header";
-  out = std::move(pic);
-  return {};
-}
-
-bool plain_file_name(const std::string& name) {
-  return !name.empty() && name[0] != '.' && name.find_first_of("/\\") == std::string::npos && name.size() < 200;
-}
-
-// Written under a temporary name and renamed, so the real name never holds half a file.
-std::string write_whole(const std::filesystem::path& file, const std::string& bytes) {
-  std::filesystem::path part = file;
-  part += ".part";
-  {
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    if (!out.write(bytes.data(), std::streamsize(bytes.size())) || !out.flush()) {
-      std::filesystem::remove(part);
-      return part.string() + ": cannot be written";
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(part, file, ec);
-  if (ec) {
-    std::filesystem::remove(part, ec);
-    return file.string() + ": " + ec.message();
-  }
-  return {};
-}
-
 // Transfers the page is running, by id, each with what fills its request when it ends. They
 // belong to no Web, so a transfer that outlives its Web finishes into its request alone.
 using Finish = std::function<void(std::string error, std::string body)>;
@@ -169,19 +102,17 @@ void Web::submit(WebRequestPtr request, std::function<void(WebRequest&)> job) {
   request->finished_.store(true);
 }
 
-WebRequestPtr Web::get(std::string url, WebBody body) {
+// The browser build has no workers: a picture is checked, decoded and shrunk as its transfer
+// ends, in the callback the page makes between frames.
+WebRequestPtr Web::get(std::string url, WebBody body, glm::ivec2 cover) {
   auto req = std::make_shared<WebRequest>(url);
   size_t cap = body == WebBody::text ? limits_.text_bytes : limits_.picture_bytes;
-  int side = limits_.picture_side;
-  auto finish = [body, side](WebRequest& r, std::string error, std::string bytes) {
-    r.error_ = std::move(error);
-    if (r.error_.empty()) {
-      if (body == WebBody::picture) r.error_ = decode_png(bytes, side, r.picture_);
-      else r.text_ = std::move(bytes);
-    }
+  WebLimits lim = limits_;
+  auto finish = [body, lim, cover](WebRequest& r, std::string error, std::string bytes) {
+    complete(r, body, lim, cover, std::move(error), std::move(bytes));
     r.finished_.store(true);
   };
-  if (starts_with_nocase(url, "http://") || starts_with_nocase(url, "https://")) {
+  if (platform::starts_with_nocase(url, "http://") || platform::starts_with_nocase(url, "https://")) {
     static int next_id = 0;
     int id = ++next_id;
     transfers()[id] = [req, finish](std::string error, std::string bytes) { finish(*req, std::move(error), std::move(bytes)); };
@@ -191,7 +122,7 @@ WebRequestPtr Web::get(std::string url, WebBody body) {
   }
   submit(req, [url = std::move(url), cap, finish](WebRequest& r) {
     std::string bytes, error;
-    if (starts_with_nocase(url, "file:")) error = fetch_file(url, cap, bytes);
+    if (platform::starts_with_nocase(url, "file:")) error = platform::read_file_address(url, cap, bytes);
     else error = "only http, https and file: addresses are fetched";
     finish(r, std::move(error), std::move(bytes));
   });
@@ -201,7 +132,7 @@ WebRequestPtr Web::get(std::string url, WebBody body) {
 WebRequestPtr Web::save_png(PicturePtr picture, std::string file_name) {
   auto file = data_dir_ / file_name;
   auto req = std::make_shared<WebRequest>("file:" + file.string());
-  bool usable = !data_dir_.empty() && plain_file_name(file_name) && picture;
+  bool usable = !data_dir_.empty() && platform::plain_file_name(file_name) && picture;
   submit(req, [picture = std::move(picture), file, usable](WebRequest& r) {
     if (!usable) {
       r.error_ = file.string() + ": not a file the data folder can take";
@@ -209,14 +140,14 @@ WebRequestPtr Web::save_png(PicturePtr picture, std::string file_name) {
     }
     std::string error;
     std::string bytes = encode_png(*picture, error);
-    r.error_ = bytes.empty() ? error : write_whole(file, bytes);
+    r.error_ = bytes.empty() ? error : platform::write_atomically(file, bytes);
     if (r.error_.empty()) platform::files_saved();
   });
   return req;
 }
 
 bool Web::remove(const std::string& file_name, std::string& error) {
-  if (data_dir_.empty() || !plain_file_name(file_name)) return error = file_name + ": not a file of the data folder", false;
+  if (data_dir_.empty() || !platform::plain_file_name(file_name)) return error = file_name + ": not a file of the data folder", false;
   std::error_code ec;
   if (!std::filesystem::remove(data_dir_ / file_name, ec)) {
     error = (data_dir_ / file_name).string() + ": " + (ec ? ec.message() : "no such file");
@@ -228,7 +159,7 @@ bool Web::remove(const std::string& file_name, std::string& error) {
 
 // A new tab, the page's own staying where it is; the opened page gets no handle back to this one.
 bool Web::open_external(const std::string& url) {
-  if (!starts_with_nocase(url, "https://") || url.find_first_of(" \t\r\n\"'<>\\") != std::string::npos) {
+  if (!platform::openable_address(url)) {
     log_warning("refused to open \"" + url + "\": only https addresses open");
     return false;
   }
