@@ -93,7 +93,9 @@ start_xvfb 1280x720
 "$refusing_wm" >"$work/wm.log" 2>&1 &
 wm=$!
 for _ in $(seq 100); do grep -q running "$work/wm.log" && break; sleep 0.1; done
-printf 'frames 30\nsize 1024x576\nframes 100000000\n' >"$work/refused.script"
+# The run stays up for the checks below: a script line runs at most an hour, so a day of them.
+printf 'frames 30\nsize 1024x576\n' >"$work/refused.script"
+for _ in $(seq 24); do echo 'frames 216000'; done >>"$work/refused.script"
 start_game --size 1920x1080 --script "$work/refused.script"
 wait_geometry "0,0 1280x720"
 for _ in $(seq 100); do grep -q "could not be made 1024x576" "$work/game.log" && break; sleep 0.1; done
