@@ -418,6 +418,23 @@ TEST(OpenAlOutput, OpensWithShortBuffersAndTracksVoices) {
   dev->stop(looped);
   EXPECT_FALSE(dev->playing(looped));
   EXPECT_FALSE(dev->playing(h));  // old handles stay harmless when their source is reused
+
+  // A loop behind a lead of silence still loops once the silence is done, and a fade ends it.
+  Voice late;
+  late.clip = tone(0.05f, 48000);
+  late.loop = true;
+  late.delay = 0.02f;
+  unsigned held = dev->start(late, 1.0f, 1.0f);
+  ASSERT_NE(held, 0u);
+  for (int i = 0; i < 20; ++i) {  // a third of a second of frames: the clip six times over
+    std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    dev->advance(0.016f);
+  }
+  EXPECT_TRUE(dev->playing(held));
+  dev->fade_out(held, 0.05f);
+  EXPECT_TRUE(dev->playing(held)) << "a fade is not a stop";
+  for (int i = 0; i < 5; ++i) dev->advance(0.016f);
+  EXPECT_FALSE(dev->playing(held));
 }
 
 }  // namespace
