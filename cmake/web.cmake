@@ -30,7 +30,8 @@ endforeach()
 set(web_compile_options -fwasm-exceptions -Wno-deprecated-experimental-coroutine -Wno-deprecated-volatile
   -Wno-infinite-recursion)
 set(web_definitions GLM_FORCE_SILENT_WARNINGS SPDLOG_FMT_EXTERNAL FMT_HEADER_ONLY SALVO_VERSION="${PROJECT_VERSION}")
-set(web_includes ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/cmake/web/include ${host_headers}
+# The weapon catalogue is the desktop build's, written beside its assets.
+set(web_includes ${CMAKE_SOURCE_DIR}/src ${SALVO_WEB_ASSETS}/../generated ${CMAKE_SOURCE_DIR}/cmake/web/include ${host_headers}
   ${SALVO_WEB_PREFIX}/include/SDL2 ${SALVO_WEB_PREFIX}/include)
 set(web_libraries ${SALVO_WEB_PREFIX}/lib/libSDL2_ttf.a ${SALVO_WEB_PREFIX}/lib/libfreetype.a
   ${SALVO_WEB_PREFIX}/lib/libSDL2_image.a ${SALVO_WEB_PREFIX}/lib/libSDL2.a ${SALVO_WEB_PREFIX}/lib/libsqlite3.a)

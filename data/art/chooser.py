@@ -6,14 +6,12 @@ keep their sizes against each other; a gun too big for the canvas is shrunk to f
 rig is not there yet is skipped with a message and picked up once its rig exists.
 """
 
+import glob
 import json
 import math
 import os
 import re
-import sys
 
-# Weapon index order: picture n of the chooser's list is the gun of row n of the weapon table.
-GUNS = ["MG2", "MG4", "MG5", "MG6", "MG7", "M60", "MG1", "MG3", "MG8", "MG9", "MG10", "MG11", "Volcano"]
 CANVAS = (1500, 750)
 MARGIN = 30
 BELT_ROUNDS = 50
@@ -162,11 +160,9 @@ def picture(pieces, bounds):
 def build(root):
     out_dir = os.path.join(root, "chooser")
     os.makedirs(out_dir, exist_ok=True)
-    for gun in GUNS:
-        rig_path = os.path.join(root, "guns", gun, "rig.json")
-        if not os.path.exists(rig_path):
-            print("chooser: %s has no rig yet; its picture is left out" % gun, file=sys.stderr)
-            continue
+    # One picture for every gun drawn so far, "chooser/<GUN>.svg".
+    for rig_path in sorted(glob.glob(os.path.join(root, "guns", "*", "rig.json"))):
+        gun = os.path.basename(os.path.dirname(rig_path))
         with open(rig_path) as fh:
             rig = json.load(fh)
         pieces, bounds = compose(rig, root)

@@ -1,30 +1,33 @@
-"""Writes every sprite under data/sprites/, each gun's rig.json and the chooser's pictures. Run: python3 make_sprites.py
+"""Writes the sprites under data/sprites/ (fx, ui) and, for the build, every gun's sprites, rig.json
+and chooser picture. Run: python3 make_sprites.py [--out DIR] [NAME ...]
 
-`--out DIR` writes them under DIR instead, so a test can compare them with the committed ones."""
+A gun is its script here, gun_<name>.py, with a build(root) that draws it: every such script is
+a gun. NAME picks what to write: a gun by name (MG8, Volcano; any case), "guns" for all of them,
+fx, ui, chooser. With no NAME everything is written. `--out DIR` writes under DIR instead of
+data/sprites; the build writes the guns and the chooser's pictures into its own folder that way,
+and a test compares fx and ui with the committed ones."""
 
+import glob
+import importlib
 import os
 import sys
 
 sys.dont_write_bytecode = True  # keep the data folder free of caches
 
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
 import chooser  # noqa: E402
 import fx  # noqa: E402
-import gun_m60  # noqa: E402
-import gun_mg3  # noqa: E402
-import gun_mg4  # noqa: E402
-import gun_mg5  # noqa: E402
-import gun_mg6  # noqa: E402
-import gun_mg7  # noqa: E402
-import gun_mg8  # noqa: E402
-import gun_mg9  # noqa: E402
-import gun_mg10  # noqa: E402
-import gun_mg11  # noqa: E402
-import gun_mg1  # noqa: E402
-import gun_mg2  # noqa: E402
-import gun_volcano  # noqa: E402
 import ui  # noqa: E402
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "sprites")
+ROOT = os.path.join(HERE, "..", "sprites")
+
+
+def gun_scripts():
+    """Every gun script by the name it is asked for: gun_mg8.py answers to "mg8"."""
+    names = sorted(os.path.basename(p)[len("gun_"):-len(".py")] for p in glob.glob(os.path.join(HERE, "gun_*.py")))
+    return {n: importlib.import_module("gun_" + n) for n in names}
 
 
 def main(argv):
@@ -32,19 +35,23 @@ def main(argv):
     root = ROOT
     if args[:1] == ["--out"] and len(args) >= 2:
         root, args = args[1], args[2:]
-    only = set(args)
-    builders = {"M60": gun_m60.build, "MG4": gun_mg4.build, "MG6": gun_mg6.build, "MG7": gun_mg7.build, "MG10": gun_mg10.build,
-                "Volcano": gun_volcano.build}
-    builders.update({"MG1": gun_mg1.build, "MG2": gun_mg2.build, "MG11": gun_mg11.build})
-    builders.update({"MG3": gun_mg3.build, "MG5": gun_mg5.build, "MG8": gun_mg8.build, "MG9": gun_mg9.build})
-    guns = set(builders)
-    builders["fx"] = fx.build
-    builders["ui"] = ui.build
-    for name, fn in builders.items():
-        if not only or name in only:
-            fn(root)
+    only = {a.lower() for a in args}
+    guns = gun_scripts()
+    unknown = only - set(guns) - {"guns", "fx", "ui", "chooser"}
+    if unknown:
+        print("make_sprites: no gun script or set %s (guns: %s)" % (", ".join(sorted(unknown)), ", ".join(sorted(guns))),
+              file=sys.stderr)
+        return 1
+    wanted = lambda name: not only or name in only  # noqa: E731
+    for name, module in guns.items():
+        if wanted(name) or "guns" in only:
+            module.build(root)
+    if wanted("fx"):
+        fx.build(root)
+    if wanted("ui"):
+        ui.build(root)
     # the chooser's pictures are made from the guns' files, so they follow any gun that changed
-    if not only or "chooser" in only or only & guns:
+    if not only or "chooser" in only or "guns" in only or only & set(guns):
         chooser.build(root)
     return 0
 

@@ -8,6 +8,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "shared/weapon_tables.h"
+
 namespace app {
 
 std::filesystem::path default_data_dir() {
@@ -82,8 +84,9 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
   auto* seed_opt = cli.add_option("--seed", seed, "seed of the random numbers");
   cli.add_option("--date", date, "the calendar date the game sees, YYYY-MM-DD");
   cli.add_flag("--device", o.device, "emulate the phone's host activity (adverts, vibration, torch, permission)");
-  auto* gun_opt = cli.add_option("--gun", gun, "open the gun side at menu position P (0-12), skipping the menu")
-                      ->check(CLI::Range(0, 12));
+  auto* gun_opt = cli.add_option("--gun", gun, "open the gun side at menu position P (0-" +
+                                                   std::to_string(weapon_tables::kLastPosition) + "), skipping the menu")
+                      ->check(CLI::Range(0, weapon_tables::kLastPosition));
   cli.add_option("--scene", o.scene, "start in another scene, e.g. gallery");
   cli.add_option("--script", script, "run a scenario script (headless runs stop at its end)");
   cli.add_option("--screenshot", screenshot, "write the last frame to FILE.png");

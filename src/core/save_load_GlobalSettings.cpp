@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kLastPosition = 12;
+using weapon_tables::kLastPosition;
 constexpr int kShuffled = 6;  // only the first six menu positions are shuffled on the first run
 
 // An object kept from activation that has not been destroyed since.
@@ -32,6 +32,15 @@ void first_run(engine::World& w) {
     std::swap(order[size_t(a)], order[size_t(b)]);
   }
   settings::write(store, settings::vr_Oruzja, order);
+}
+
+// An order stored before more guns were added ends early: each new gun takes the next position,
+// as on a first run, and keeps it. The order as stored, and every unlock, stay as they were. A
+// damaged order (empty) is left for its next write.
+void add_new_guns(engine::World& w, std::vector<int>& order) {
+  if (order.empty() || order.size() >= size_t(weapon_tables::kWeapons)) return;
+  for (int p = int(order.size()); p < weapon_tables::kWeapons; ++p) order.push_back(p);
+  settings::write(w.store(), settings::vr_Oruzja, order);
 }
 
 // Counts distinct days of use; from the third one on, a Wednesday or Saturday start lets the
@@ -91,6 +100,7 @@ void save_load_GlobalSettings::cold_Init(engine::World& world) {
   br_dostupnih_oruzja = kLastPosition;
   if (settings::read(world.store(), settings::PrviPut) == "yes") first_run(world);
   vr_Oruzja = settings::read(world.store(), settings::vr_Oruzja);
+  add_new_guns(world, vr_Oruzja);
   day_rule(world);
 }
 

@@ -15,6 +15,7 @@
 
 #include "core/prefs_array.h"
 #include "engine/store.h"
+#include "shared/weapon_tables.h"
 
 namespace settings {
 
@@ -52,7 +53,7 @@ inline constexpr Key<int> mute{"mute", 0};
 // "yes" until the first run has been set up, then "no".
 inline constexpr Key<std::string_view> PrviPut{"PrviPut", "yes"};
 // The weapon order: entry p is the weapon index shown at menu position p.
-inline constexpr IntArrayKey vr_Oruzja{"vr_Oruzja", 1, 13};
+inline constexpr IntArrayKey vr_Oruzja{"vr_Oruzja", 1, weapon_tables::kWeapons};
 // The weapon chooser's reach as last raised by the day rule; never read back.
 inline constexpr KeyNoDefault<int> br_dostupnih_o{"br_dostupnih_o"};
 // Day stamp of the last day of use, year x 365 + day of year; read with the current year x 365.

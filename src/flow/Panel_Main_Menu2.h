@@ -12,7 +12,8 @@
 
 class Panel_Main_Menu2 : public engine::Behaviour {
  public:
-  // The weapon pictures by weapon index, from the scene (so that its loader reads them ahead).
+  // The weapon pictures by weapon index, from the scene (so that its loader reads them ahead;
+  // the gun kit lists them there from the gun descriptions).
   // Left empty, they are filled at creation: "chooser/<name>" where that picture exists, else
   // the older "scene_gun/Menu_Guns" icon.
   std::vector<engine::SpritePtr> Menu_Oruzja;

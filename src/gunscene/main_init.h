@@ -20,7 +20,8 @@ enum class Toggle : std::size_t;  // core/settings_keys.h
 class main_init : public engine::Behaviour, public shared::main_init {
  public:
   // Template paths by weapon index ("Guns/MG4"); loaded when that gun is opened, so a gun whose
-  // template is not there yet is reported then and never breaks the scene.
+  // template is not there yet is reported then and never breaks the scene. The gun kit writes
+  // the list into the scene from the gun descriptions.
   std::vector<std::string> oruzja;
   std::vector<engine::SoundClipPtr> Sound_Effects;  // looping ambiences, settings::kAmbienceToggles
   // One per clip, created on this object at the first set-up.

@@ -26,6 +26,7 @@
 #include "handling/gizmo.h"
 #include "handling/reload_script.h"
 #include "handling/selectors.h"
+#include "shared/weapon_tables.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ class OpenedGunTest : public ::testing::TestWithParam<Param> {
  protected:
   void SetUp() override {
     engine::Registry::instance().reset_class_fields();
-    for (int i = 0; i < 13; ++i) save_load_GlobalSettings::vr_Oruzja.push_back(i);
+    for (int i = 0; i < weapon_tables::kWeapons; ++i) save_load_GlobalSettings::vr_Oruzja.push_back(i);
     w.set_screen_size({1920, 1080});
     w.time().fixed_dt = 1 / 60.f;
     w.store().set_int("menu_pozicija", this->GetParam().weapon);

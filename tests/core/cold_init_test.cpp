@@ -14,10 +14,13 @@
 #include "engine/registry.h"
 #include "engine/store.h"
 #include "engine/world.h"
+#include "shared/weapon_tables.h"
 
 namespace {
 
 using Order = std::vector<int>;
+constexpr int kWeapons = weapon_tables::kWeapons;
+constexpr int kLast = weapon_tables::kLastPosition;
 
 engine::Date date(const char* iso) {
   auto d = engine::Date::parse(iso);
@@ -46,13 +49,13 @@ TEST_F(ColdInit, FirstRunShufflesOnlyTheFirstSixPositions) {
     w.random().seed(seed);
     save_load_GlobalSettings::cold_Init(w);
     const Order& order = save_load_GlobalSettings::vr_Oruzja;
-    ASSERT_EQ(order.size(), 13u) << "seed " << seed;
-    for (int p = 6; p <= 12; ++p) EXPECT_EQ(order[size_t(p)], p) << "seed " << seed;
+    ASSERT_EQ(order.size(), size_t(kWeapons)) << "seed " << seed;
+    for (int p = 6; p < kWeapons; ++p) EXPECT_EQ(order[size_t(p)], p) << "seed " << seed;
     Order head(order.begin(), order.begin() + 6);
     std::sort(head.begin(), head.end());
     EXPECT_EQ(head, (Order{0, 1, 2, 3, 4, 5})) << "seed " << seed;
     // What the panel and the chooser read back is what was stored.
-    EXPECT_EQ(core::read_int_array(fresh, "vr_Oruzja", 1, 13), order);
+    EXPECT_EQ(core::read_int_array(fresh, "vr_Oruzja", 1, kWeapons), order);
     EXPECT_EQ(fresh.get_string("PrviPut", "yes"), "no");
     seen.insert(order);
   }
@@ -73,7 +76,7 @@ TEST_F(ColdInit, LaterCallsKeepTheStoredOrder) {
 TEST_F(ColdInit, OrderReadBackWhenNotFirstRun) {
   store.set_string("PrviPut", "no");
   save_load_GlobalSettings::cold_Init(world);
-  EXPECT_EQ(save_load_GlobalSettings::vr_Oruzja, Order(13, 1)) << "a lost order reads as thirteen 1s";
+  EXPECT_EQ(save_load_GlobalSettings::vr_Oruzja, Order(kWeapons, 1)) << "a lost order reads as all 1s";
 
   store.set_string("vr_Oruzja", "not base64 at all!");
   engine::LogCapture log;
@@ -86,7 +89,36 @@ TEST_F(ColdInit, OrderReadBackWhenNotFirstRun) {
 TEST_F(ColdInit, EveryCallOpensTheChooserToTheLastPosition) {
   store.set_string("PrviPut", "no");
   save_load_GlobalSettings::cold_Init(world);
-  EXPECT_EQ(save_load_GlobalSettings::br_dostupnih_oruzja, 12);
+  EXPECT_EQ(save_load_GlobalSettings::br_dostupnih_oruzja, kLast);
+}
+
+// An install from before the last guns were added: its order and unlocks stay, and each new gun
+// takes the next position after it (locked, as every position from 6 is). A damaged order is not
+// made up.
+TEST_F(ColdInit, AnOrderFromBeforeNewGunsKeepsItsPositionsAndGetsThemAppended) {
+  Order old = {3, 0, 5, 1, 4, 2, 6, 7};  // eight guns then, shuffled
+  struct Case { const char* what; Order stored; Order after; };
+  Order grown = old;
+  for (int w = int(old.size()); w < kWeapons; ++w) grown.push_back(w);
+  Order full(static_cast<size_t>(kWeapons));
+  std::iota(full.begin(), full.end(), 0);
+  std::swap(full[0], full[4]);
+  for (const Case& c : {Case{"older install", old, grown}, Case{"up to date", full, full}, Case{"damaged", {}, {}}}) {
+    SCOPED_TRACE(c.what);
+    engine::SettingsStore s;
+    engine::World w({}, {.store = &s});
+    s.set_string("PrviPut", "no");
+    if (!c.stored.empty()) core::write_int_array(s, "vr_Oruzja", c.stored);
+    else s.set_string("vr_Oruzja", "AQA=");  // two bytes: not an int array
+    s.set_int("weaponUnlocked7", 1);
+    save_load_GlobalSettings::cold_Init(w);
+    EXPECT_EQ(save_load_GlobalSettings::vr_Oruzja, c.after);
+    if (!c.after.empty()) {
+      EXPECT_EQ(core::read_int_array(s, "vr_Oruzja", 1, kWeapons), c.after) << "kept for the next start";
+    }
+    EXPECT_EQ(s.get_int("weaponUnlocked7", 0), 1);
+    EXPECT_FALSE(s.has("weaponUnlocked" + std::to_string(kLast))) << "the new gun's position starts locked";
+  }
 }
 
 // One start of the app on a date, and what the day rule must have left behind.
@@ -109,9 +141,9 @@ TEST_P(DayRule, CountsDistinctDaysAndOpensOnWednesdayOrSaturday) {
     EXPECT_EQ(store.get_int("starost_app", -1), s.days_of_use) << s.date;
     EXPECT_EQ(store.has("br_dostupnih_o"), s.writes_reach) << s.date;
     if (s.writes_reach) {
-      EXPECT_EQ(store.get_int("br_dostupnih_o", 0), 12) << s.date;
+      EXPECT_EQ(store.get_int("br_dostupnih_o", 0), kLast) << s.date;
     }
-    EXPECT_EQ(save_load_GlobalSettings::br_dostupnih_oruzja, 12);
+    EXPECT_EQ(save_load_GlobalSettings::br_dostupnih_oruzja, kLast);
   }
 }
 
@@ -143,7 +175,7 @@ TEST_F(ColdInit, DaysOfUseSaturateAtTheLargestInt) {
   store.set_int("starost_app", std::numeric_limits<int>::max());
   run_on("2025-01-01");  // a Wednesday
   EXPECT_EQ(store.get_int("starost_app", 0), std::numeric_limits<int>::max());
-  EXPECT_EQ(store.get_int("br_dostupnih_o", 0), 12);
+  EXPECT_EQ(store.get_int("br_dostupnih_o", 0), kLast);
 }
 
 TEST_F(ColdInit, DayStampIsYearTimes365PlusDayOfYear) {

@@ -10,6 +10,7 @@
 #include "engine/base64.h"
 #include "engine/log.h"
 #include "engine/store.h"
+#include "shared/weapon_tables.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ TEST(PrefsArray, RandomArraysRoundTripThroughTheStore) {
 TEST(PrefsArray, MissingKeyGivesDefaults) {
   engine::SettingsStore store;
   LogCapture log;
-  EXPECT_EQ(core::read_int_array(store, "vr_Oruzja", 1, 13), std::vector<int>(13, 1));
+  EXPECT_EQ(core::read_int_array(store, "vr_Oruzja", 1, weapon_tables::kWeapons), std::vector<int>(size_t(weapon_tables::kWeapons), 1));
   EXPECT_EQ(core::read_bool_array(store, "checkKontrole", false, 20), std::vector<bool>(20, false));
   EXPECT_EQ(core::read_bool_array(store, "other", true, 3), std::vector<bool>(3, true));
   EXPECT_TRUE(core::read_int_array(store, "none", 7, 0).empty());

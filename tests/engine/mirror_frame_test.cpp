@@ -18,6 +18,7 @@
 #include "engine/store.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "shared/weapon_tables.h"
 #include "view/mirror.h"
 
 namespace {
@@ -31,7 +32,7 @@ class MirrorFrame : public ::testing::Test {
     ASSERT_TRUE(window.open("mirror test", kScreen, true));
     renderer = std::make_unique<engine::platform::Renderer>(window);
     save_load_GlobalSettings::vr_Oruzja.clear();
-    for (int i = 0; i < 13; ++i) save_load_GlobalSettings::vr_Oruzja.push_back(i);
+    for (int i = 0; i < weapon_tables::kWeapons; ++i) save_load_GlobalSettings::vr_Oruzja.push_back(i);
   }
   void TearDown() override { mirror::mirorBool = false; }
 

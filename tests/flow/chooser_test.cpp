@@ -32,7 +32,7 @@ class Chooser : public ::testing::Test {
  protected:
   void SetUp() override {
     save_load_GlobalSettings::vr_Oruzja.clear();
-    for (int i = 0; i < 13; ++i) save_load_GlobalSettings::vr_Oruzja.push_back(i);
+    for (int i = 0; i < weapon_tables::kWeapons; ++i) save_load_GlobalSettings::vr_Oruzja.push_back(i);
     save_load_GlobalSettings::br_dostupnih_oruzja = 12;
     GameModeSelection::imaRewardVideo = false;
     GameModeSelection::unlockWeapon = false;

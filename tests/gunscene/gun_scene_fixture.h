@@ -35,7 +35,7 @@ class GunSceneTest : public ::testing::Test {
   static void reset_class_state() {
     engine::Registry::instance().reset_class_fields();
     // Identity order: menu position p opens weapon p.
-    for (int i = 0; i < 13; ++i) save_load_GlobalSettings::vr_Oruzja.push_back(i);
+    for (int i = 0; i < weapon_tables::kWeapons; ++i) save_load_GlobalSettings::vr_Oruzja.push_back(i);
   }
 
   // Builds the scene; the gun side is shown (main_init's activation) at the end.
@@ -78,7 +78,7 @@ class GunSceneTest : public ::testing::Test {
     init_obj = w.create("_init", init_main);
     init_obj->set_active(false);  // fields first, then the gun side is shown
     ctrl = init_obj->add<main_init>();
-    ctrl->oruzja.assign(13, kTinyGun);
+    ctrl->oruzja.assign(weapon_tables::kWeapons, kTinyGun);
     ctrl->Sound_Effects = clips;
     for (auto* e : effects) ctrl->Particle_Media_Effect.emplace_back(e);
     ctrl->Init1 = init1;

@@ -2,6 +2,8 @@
 // objects, and a player can open a gun, switch on the media effects and find the way back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -30,7 +32,7 @@ class MainSceneTest : public ::testing::Test {
     w.set_screen_size({1920, 1080});
     w.time().fixed_dt = 1 / 60.f;
     engine::Registry::instance().reset_class_fields();
-    for (int i = 0; i < 13; ++i) save_load_GlobalSettings::vr_Oruzja.push_back(i);
+    for (int i = 0; i < weapon_tables::kWeapons; ++i) save_load_GlobalSettings::vr_Oruzja.push_back(i);
     // No banner server: nothing here may depend on one running on this machine.
     w.store().set_string("bannerUrl", "http://127.0.0.1:9");
     w.web().set_opener([this](const std::string& url) {
@@ -76,7 +78,7 @@ TEST_F(MainSceneTest, LoadsWithoutErrorsAndTheControllerIsWiredToItsObjects) {
   for (const auto& l : log.lines())
     if (l.level == engine::LogLevel::error) ADD_FAILURE() << l.text;
 
-  EXPECT_EQ(ctrl->oruzja.size(), 13u);
+  EXPECT_EQ(ctrl->oruzja.size(), size_t(weapon_tables::kWeapons));
   EXPECT_EQ(ctrl->Sound_Effects.size(), 5u);
   for (auto& clip : ctrl->Sound_Effects) EXPECT_TRUE(clip);
   ASSERT_EQ(ctrl->Particle_Media_Effect.size(), 3u);
@@ -256,6 +258,40 @@ TEST_F(MainSceneTest, TheChoosersPicturesAreEachWeaponsOwn) {
   for (int i = 0; i < weapon_tables::kWeapons; ++i)
     EXPECT_EQ(chooser->Menu_Oruzja[size_t(i)], w.assets().sprite("chooser/" + shared::main_init::oruzja_podaci[size_t(i)][0]))
         << "weapon " << i;
+}
+
+// Every gun description is a weapon the player reaches: a position of a fresh install's order
+// within the chooser's reach shows it, with its picture, and opening it spawns its template.
+TEST_F(MainSceneTest, EveryGunDescriptionIsReachableFromTheMenu) {
+  std::vector<std::string> guns;
+  for (const auto& f : std::filesystem::directory_iterator(SALVO_SOURCE_DIR "/data/kit/guns"))
+    if (f.path().extension() == ".gun") guns.push_back(f.path().stem().string());
+  EXPECT_EQ(guns.size(), size_t(weapon_tables::kWeapons)) << "one weapon per description";
+  save_load_GlobalSettings::vr_Oruzja.clear();
+  save_load_GlobalSettings::cold_Init(w);  // a first run
+  const auto& order = save_load_GlobalSettings::vr_Oruzja;
+  ASSERT_TRUE(w.load_scene("main"));
+  auto* chooser = w.find("InitMenu")->find_path("Panel_main-menu2")->get<Panel_Main_Menu2>();
+  main_init* gun_side = nullptr;
+  for (engine::GameObject* o : w.all_objects())
+    if (o->name() == "_init") gun_side = o->get<main_init>();
+  ASSERT_TRUE(chooser && gun_side);
+  for (const std::string& gun : guns) {
+    SCOPED_TRACE(gun);
+    int weapon = -1;
+    for (int i = 0; i < weapon_tables::kWeapons; ++i)
+      if (shared::main_init::oruzja_podaci[size_t(i)][0] == gun) weapon = i;
+    ASSERT_GE(weapon, 0) << "not in the weapon tables";
+    auto at = std::find(order.begin(), order.end(), weapon);
+    ASSERT_NE(at, order.end()) << "no menu position shows it";
+    EXPECT_LE(at - order.begin(), save_load_GlobalSettings::br_dostupnih_oruzja) << "past the chooser's reach";
+    ASSERT_LT(size_t(weapon), gun_side->oruzja.size());
+    EXPECT_EQ(gun_side->oruzja[size_t(weapon)], "Guns/" + gun);
+    EXPECT_TRUE(w.load_template("Guns/" + gun)) << "its template was not built";
+    ASSERT_LT(size_t(weapon), chooser->Menu_Oruzja.size());
+    EXPECT_EQ(chooser->Menu_Oruzja[size_t(weapon)], w.assets().sprite("chooser/" + gun));
+    EXPECT_TRUE(chooser->Menu_Oruzja[size_t(weapon)]) << "no chooser picture";
+  }
 }
 
 // With the offer panel over the chooser, back closes the offer only; the chooser never comes

@@ -2,6 +2,7 @@
 
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -18,7 +19,12 @@ import panel  # noqa: E402
 import salvo_kit  # noqa: E402
 from description import KitError  # noqa: E402
 
-RIG = os.path.join(SOURCE, "data", "sprites", "guns", "MG4", "rig.json")
+# The rigs as the build draws them, once for every test here.
+ART = tempfile.mkdtemp(prefix="salvo-art-")
+subprocess.run([sys.executable, "-B", os.path.join(SOURCE, "data", "art", "make_sprites.py"), "--out", ART, "guns"],
+               check=True, capture_output=True)
+RIGS = os.path.join(ART, "guns")
+RIG = os.path.join(RIGS, "MG4", "rig.json")
 EFFECTS = os.path.join(SOURCE, "data", "kit", "effects")
 
 # A small magazine gun on MG4's rig; each error case below spoils one line of it.
@@ -62,6 +68,10 @@ def build(text, the_rig=None):
 
 def child(node, name):
     return next(c for c in node["children"] if c["name"] == name)
+
+
+def tearDownModule():
+    shutil.rmtree(ART, ignore_errors=True)
 
 
 class KitErrors(unittest.TestCase):
@@ -149,7 +159,7 @@ class KitBuilds(unittest.TestCase):
     def test_the_rotary_guns_frame_is_centred_on_the_whole_gun(self):
         # The game centres a gun's root on screen: with the frame on the housing, the barrels and
         # the flash ran off the right edge.
-        with open(os.path.join(SOURCE, "data", "sprites", "guns", "Volcano", "rig.json"), encoding="utf-8") as fh:
+        with open(os.path.join(RIGS, "Volcano", "rig.json"), encoding="utf-8") as fh:
             parts = json.load(fh)["parts"]
         left = min(p["pos"][0] - p["pivot"][0] * p["size"][0] for p in parts.values())
         right = max(p["pos"][0] + (1 - p["pivot"][0]) * p["size"][0] for p in parts.values())
@@ -157,7 +167,7 @@ class KitBuilds(unittest.TestCase):
         self.assertLess(parts["body"]["pos"][0], -200.0, "the housing sits behind the middle")
 
     def test_a_three_position_lever_gets_its_states(self):
-        r = json.load(open(os.path.join(SOURCE, "data", "sprites", "guns", "MG7", "rig.json"), encoding="utf-8"))
+        r = json.load(open(os.path.join(RIGS, "MG7", "rig.json"), encoding="utf-8"))
         g, t = build(BASE.replace("MG4", "MG7").replace("swipeHoriz", "kalasLock") + "stock\n  cock lever\n  hit [0.8, 0.8] [0, 0]\n", r)
         lever = child(child(t, "lock"), "Kocnica")
         states = lever["components"][1]["states"]
@@ -190,7 +200,7 @@ BELT_FIELDS = {"gatlingtrigger": [], "reload_script": [], "gizmo": ["XlockMin", 
 
 
 def belt_rig(name):
-    with open(os.path.join(SOURCE, "data", "sprites", "guns", name, "rig.json"), encoding="utf-8") as fh:
+    with open(os.path.join(RIGS, name, "rig.json"), encoding="utf-8") as fh:
         return json.load(fh)
 
 
@@ -389,6 +399,62 @@ class KitEffects(unittest.TestCase):
                 with self.assertRaises(KitError) as e:
                     salvo_kit.load_effects(tmp)
                 self.assertIn(words, str(e.exception))
+
+
+class KitCatalogue(unittest.TestCase):
+    """The weapon menu's catalogue: one row per description, by weapon index."""
+
+    MENU = 'index %d\nbuttons P 1 1 1 - - - - -\ndescription "SIZE: 30\\nMODES: Full Auto\\nCALIBER 7.62"\n'
+
+    def write(self, tmp, files):
+        for name, text in files.items():
+            with open(os.path.join(tmp, name + ".gun"), "w", encoding="utf-8") as fh:
+                fh.write(text)
+
+    def gun(self, name, index, extra=""):
+        return "gun %s\n" % name + self.MENU % index + extra
+
+    def test_rows_follow_the_weapon_index(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            # B comes first by index whatever the file order; C is made like B and keeps B's text.
+            self.write(tmp, {"A": self.gun("A", 1), "B": self.gun("B", 0, 'short_name "B\'s"\n'), "C": "like B\ngun C\nindex 2\n"})
+            header = os.path.join(tmp, "out", "catalogue.h")
+            salvo_kit.build_catalogue(tmp, header)
+            with open(header, encoding="utf-8") as fh:
+                text = fh.read()
+            self.assertIn("kWeapons = 3;", text)
+            rows = [line.strip() for line in text.splitlines() if line.strip().startswith("{\"")]
+            self.assertEqual([r.split(",")[0] for r in rows], ['{"B"', '{"A"', '{"C"'])
+            self.assertIn('"B\'s", "SIZE: 30\\nMODES: Full Auto\\nCALIBER 7.62", {"P", "1", "1", "1", "-"', rows[0])
+
+    def test_bad_catalogues_are_named(self):
+        cases = [
+            ("an index taken twice", {"A": self.gun("A", 0), "B": self.gun("B", 0)}, "B.gun:2: B: weapon index 0 is A's already (A.gun); the next free one is 1"),
+            ("a gap", {"A": self.gun("A", 0), "B": self.gun("B", 2)}, "no gun has weapon index 1"),
+            ("eight buttons", {"A": "gun A\nindex 0\nbuttons P 1 1 1 - - - -\ndescription \"x\"\n"}, "A.gun:3: A: write \"buttons\" and nine cells"),
+            ("no description", {"A": "gun A\nindex 0\nbuttons P 1 1 1 - - - - -\n"}, "A.gun: A: no \"description\" line"),
+            ("no index, made like another", {"A": self.gun("A", 0), "B": "like A\ngun B\n"}, "B.gun: B: no \"index\" line"),
+            ("a file of another name", {"A": self.gun("B", 0)}, "A.gun: B: the file of gun B is B.gun"),
+        ]
+        for what, files, words in cases:
+            with self.subTest(what), tempfile.TemporaryDirectory() as tmp:
+                self.write(tmp, files)
+                with self.assertRaises(KitError) as e:
+                    salvo_kit.build_catalogue(tmp, os.path.join(tmp, "catalogue.h"))
+                self.assertIn(words, str(e.exception))
+
+    def test_the_scene_lists_every_template_and_picture_by_index(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            self.write(tmp, {"A": self.gun("A", 1), "B": self.gun("B", 0)})
+            scene = os.path.join(tmp, "main.json")
+            with open(scene, "w", encoding="utf-8") as fh:
+                json.dump({"objects": [{"name": "x", "components": [{"class": "main_init", "oruzja": ["Guns/Old"]}],
+                                        "children": [{"name": "y", "components": [{"class": "Panel_Main_Menu2"}]}]}]}, fh)
+            salvo_kit.build_scene_lists(tmp, scene)
+            with open(scene, encoding="utf-8") as fh:
+                root = json.load(fh)["objects"][0]
+            self.assertEqual(root["components"][0]["oruzja"], ["Guns/B", "Guns/A"])
+            self.assertEqual(root["children"][0]["components"][0]["Menu_Oruzja"], ["chooser/B", "chooser/A"])
 
 
 class SettingsPanel(unittest.TestCase):

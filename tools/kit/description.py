@@ -95,7 +95,8 @@ def like(base, own):
     changes the base's statement of the same word, or is added. A statement that names another
     behaviour class replaces the base's whole; otherwise the words it gives replace the base's, and
     its indented lines replace the base's lines of the same word, the others are added."""
-    merged = [copy_line(s) for s in base]
+    # A weapon index belongs to one gun only.
+    merged = [copy_line(s) for s in base if s.word != "index"]
     gun = next((s.words[1] for s in own if s.word == "gun" and len(s.words) == 2), None)
     if gun is None:
         raise KitError("%s:%d: a description made like another needs its own \"gun NAME\" line" % (own[0].where, own[0].number))

@@ -38,7 +38,9 @@ class Gun:
     """One description being built; `fields` is the registry's class → field names, or None."""
 
     ROLES = ("trigger", "handle", "feed", "selector", "counter")
-    WORDS = {"gun", "scale", "effects", "stock", "front_handle", "belt", "recoil"} | set(ROLES)
+    # The weapon menu's own words (catalogue.py) are read by the catalogue, not here.
+    MENU_WORDS = {"index", "buttons", "description", "short_name"}
+    WORDS = {"gun", "scale", "effects", "stock", "front_handle", "belt", "recoil"} | set(ROLES) | MENU_WORDS
     FIXED_PARTS = ("mount", "feed_cover")  # drawn where the rig puts them, no motion
     # The rig's hit rect each role's "hit rig" takes.
     HIT_RECTS = {"trigger": "trigger", "handle": "handle", "selector": "selector"}
@@ -72,6 +74,8 @@ class Gun:
     def take(self, s):
         if s.word not in self.WORDS:
             raise s.error("unknown statement \"%s\" (known: %s)" % (s.word, ", ".join(sorted(self.WORDS))))
+        if s.word in self.MENU_WORDS:
+            return
         if s.word == "gun":
             if len(s.words) != 2:
                 raise s.error("write \"gun NAME\"")

@@ -63,7 +63,7 @@ class _Layout(gun.Gun):
 
 class M60Gun(_Layout):
     ROLES = ("trigger", "handle", "feed", "counter")
-    WORDS = {"gun", "layout", "scale", "effects", "stock", "recoil"} | set(ROLES)
+    WORDS = {"gun", "layout", "scale", "effects", "stock", "recoil"} | set(ROLES) | gun.Gun.MENU_WORDS
 
     def template(self):
         children = [self.body()]
@@ -95,7 +95,7 @@ class M60Gun(_Layout):
 
 class RotaryGun(_Layout):
     ROLES = ("trigger", "feed", "selector", "cluster", "counter")
-    WORDS = {"gun", "layout", "scale", "effects", "recoil"} | set(ROLES)
+    WORDS = {"gun", "layout", "scale", "effects", "recoil"} | set(ROLES) | gun.Gun.MENU_WORDS
 
     def template(self):
         children = [self.body()]

@@ -1,11 +1,16 @@
 #!/usr/bin/env python3
 """The gun kit: writes each gun's template and pose clips, and the settings panel, into the assets.
 
-    salvo_kit.py all --data DATA --out ASSETS [--fields FIELDS.json]
+    salvo_kit.py all --data DATA --out ASSETS [--fields FIELDS.json] [--rigs RIGS]
     salvo_kit.py gun DESC.gun --rig RIG.json --effects DIR --out ASSETS [--fields FIELDS.json] [--data DATA]
     salvo_kit.py panel ROWS.txt --skeleton SKELETON.json --out PANEL.json
+    salvo_kit.py catalogue GUNS_DIR --out HEADER.h
+    salvo_kit.py scene-lists GUNS_DIR --scene SCENE.json
 
 `all` builds every DATA/kit/guns/<GUN>.gun from DATA/sprites/guns/<GUN>/rig.json and the panel.
+`catalogue` writes the weapon catalogue the game builds in: each gun's weapon index, tool buttons
+and description, from the same descriptions; `scene-lists` lists their templates and chooser
+pictures in a copy of the scene, in that order.
 FIELDS lists each behaviour class's designer-set fields and their types (what salvo_fields
 prints); with it an unknown class or field, or a value of the wrong type, is an error at its
 description line instead of a load error in the game. With DATA, so is a sound with no recipe or
@@ -23,6 +28,7 @@ import sys
 sys.dont_write_bytecode = True  # keep the source tree free of caches
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import catalogue  # noqa: E402
 import checks  # noqa: E402
 import description  # noqa: E402
 import gun  # noqa: E402
@@ -127,6 +133,60 @@ def build_gun(desc_path, rig_path, effects, out, fields, resources=None):
     return g.name
 
 
+def write_text(path, text):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    try:
+        with open(path, encoding="utf-8") as fh:
+            if fh.read() == text:
+                return
+    except FileNotFoundError:
+        pass
+    with open(path, "w", encoding="utf-8") as fh:
+        fh.write(text)
+
+
+def build_catalogue(guns_dir, out_path):
+    """The weapon catalogue header from every description in GUNS_DIR."""
+    write_text(out_path, catalogue.header(catalogue_of(guns_dir)))
+
+
+def catalogue_of(guns_dir):
+    descs = sorted(glob.glob(os.path.join(guns_dir, "*.gun")))
+    if not descs:
+        raise KitError("%s: no gun descriptions" % guns_dir)
+    entries = [catalogue.entry(read_description(d), os.path.basename(d)) for d in descs]
+    for d, e in zip(descs, entries):
+        if e["gun"] != os.path.splitext(os.path.basename(d))[0]:
+            raise KitError("%s: %s: the file of gun %s is %s.gun" % (e["where"], e["gun"], e["gun"], e["gun"]))
+    return catalogue.ordered(entries)
+
+
+def build_scene_lists(guns_dir, scene_path):
+    """Lists every weapon's template and chooser picture, by weapon index, in the scene's gun
+    controller and weapon chooser, so the scene's loader reads them ahead."""
+    scene = load_json(scene_path, "scene")
+    entries = catalogue_of(guns_dir)
+    lists = {"main_init": ("oruzja", ["Guns/" + e["gun"] for e in entries]),
+             "Panel_Main_Menu2": ("Menu_Oruzja", ["chooser/" + e["gun"] for e in entries])}
+    found = set()
+
+    def walk(node):
+        for c in node.get("components", []):
+            if c.get("class") in lists:
+                field, value = lists[c["class"]]
+                c[field] = value
+                found.add(c["class"])
+        for child in node.get("children", []):
+            walk(child)
+
+    for o in scene.get("objects", []):
+        walk(o)
+    missing = sorted(set(lists) - found)
+    if missing:
+        raise KitError("%s: no %s component to list the weapons in" % (scene_path, " or ".join(missing)))
+    write_text(scene_path, json.dumps(scene, indent=1, ensure_ascii=False) + "\n")
+
+
 def build_panel(rows_path, skeleton_path, out_path):
     with open(rows_path, encoding="utf-8") as fh:
         rows = panel.read_rows(fh.read(), os.path.basename(rows_path))
@@ -140,6 +200,7 @@ def main(argv):
     a.add_argument("--data", required=True)
     a.add_argument("--out", required=True)
     a.add_argument("--fields")
+    a.add_argument("--rigs", help="where the art scripts wrote the rigs, <GUN>/rig.json (DATA/sprites/guns by default)")
     g = sub.add_parser("gun")
     g.add_argument("description")
     g.add_argument("--rig", required=True)
@@ -147,6 +208,12 @@ def main(argv):
     g.add_argument("--out", required=True)
     g.add_argument("--fields")
     g.add_argument("--data", help="the data folder: sound, clip and sprite names are checked against it")
+    c = sub.add_parser("catalogue")
+    c.add_argument("guns")
+    c.add_argument("--out", required=True)
+    sl = sub.add_parser("scene-lists")
+    sl.add_argument("guns")
+    sl.add_argument("--scene", required=True)
     p = sub.add_parser("panel")
     p.add_argument("rows")
     p.add_argument("--skeleton", required=True)
@@ -157,6 +224,10 @@ def main(argv):
         if args.cmd == "gun":
             resources = checks.Resources(args.data) if args.data else None
             build_gun(args.description, args.rig, load_effects(args.effects), args.out, fields, resources)
+        elif args.cmd == "catalogue":
+            build_catalogue(args.guns, args.out)
+        elif args.cmd == "scene-lists":
+            build_scene_lists(args.guns, args.scene)
         elif args.cmd == "panel":
             build_panel(args.rows, args.skeleton, args.out)
         else:
@@ -168,7 +239,8 @@ def main(argv):
                 raise KitError("%s: no gun descriptions" % os.path.join(kit, "guns"))
             for d in descs:
                 name = os.path.splitext(os.path.basename(d))[0]
-                build_gun(d, os.path.join(args.data, "sprites", "guns", name, "rig.json"), effects, args.out, fields, resources)
+                rigs = args.rigs or os.path.join(args.data, "sprites", "guns")
+                build_gun(d, os.path.join(rigs, name, "rig.json"), effects, args.out, fields, resources)
             build_panel(os.path.join(kit, "settings_toggles.txt"), os.path.join(kit, "settings_panel.json"),
                         os.path.join(args.out, "templates", "Prefab", "SettingsPanel.json"))
     except (KitError, OSError) as e:
