@@ -13,6 +13,8 @@
 #include "engine/render.h"
 #include "engine/store.h"
 #include "engine/ui.h"
+#include "shared/state.h"
+#include "shared/weapon_tables.h"
 
 namespace app {
 namespace {
@@ -65,6 +67,26 @@ bool same(const std::string& seen, const std::string& wanted) {
   float a, b;
   if (to_float(seen, a) && to_float(wanted, b)) return std::fabs(a - b) <= 1e-4f * std::max(1.0f, std::fabs(b));
   return false;
+}
+
+// A script that names the number of guns holds when a gun is added: "{weapons}" is their count,
+// "{last}" the chooser's last position, "{last gun}" the name of the gun there and "{N..last}"
+// the positions from N to the last, "6, 7, ..., 12" with thirteen guns.
+std::string with_gun_count(std::string text) {
+  const int last = weapon_tables::kLastPosition;
+  std::vector<std::pair<std::string, std::string>> words = {
+      {"{weapons}", std::to_string(weapon_tables::kWeapons)},
+      {"{last}", std::to_string(last)},
+      {"{last gun}", shared::main_init::oruzja_podaci[size_t(last)][0]}};
+  for (int from = 0; from <= last; ++from) {
+    std::string run;
+    for (int p = from; p <= last; ++p) run += (p > from ? ", " : "") + std::to_string(p);
+    words.emplace_back("{" + std::to_string(from) + "..last}", run);
+  }
+  for (const auto& [word, value] : words)
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + value.size()))
+      text.replace(at, word.size(), value);
+  return text;
 }
 
 // "WxH" within the sizes a window may take, as --size reads it.
@@ -431,7 +453,7 @@ bool ScriptRunner::print_or_expect(const Line& l, bool expect) {
   const auto& w = l.words;
   auto& world = host_.world;
   std::string subject = expect ? w[1] : join(w, 1, w.size());
-  std::string wanted = expect ? join(w, 2, w.size()) : "";
+  std::string wanted = expect ? with_gun_count(join(w, 2, w.size())) : "";
   std::string seen, label = subject;
 
   size_t colon = subject.rfind(':');

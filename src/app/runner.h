@@ -7,7 +7,9 @@
 //   size WxH (the window changes size, as on F11 or a phone turned)
 // NAME is an active object's name or @class. One line runs at most an hour: `seconds` up to
 // kMaxScriptSeconds of game time, N frames up to kMaxScriptFrames; `size` takes what --size takes.
-// Exit status: 0 all went well, 1 an expect failed,
+// In an expected value "{weapons}" stands for the number of guns, "{last}" for the chooser's last
+// position, "{last gun}" for the name of the gun there and "{N..last}" for the positions N,
+// N + 1, ... up to the last, comma-separated. Exit status: 0 all went well, 1 an expect failed,
 // 2 bad input (the message names the file and line).
 #include <filesystem>
 #include <functional>

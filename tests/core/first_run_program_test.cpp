@@ -12,6 +12,7 @@
 
 #include "core/prefs_array.h"
 #include "engine/store.h"
+#include "shared/weapon_tables.h"
 
 namespace fs = std::filesystem;
 
@@ -56,8 +57,8 @@ TEST_F(FirstRunProgram, OpeningAndClosingTheSettingsSetsUpTheFirstRunAndCountsDa
     ASSERT_TRUE(store.persistent());
     EXPECT_EQ(store.get_string("PrviPut", "missing"), "no");
     order = core::read_int_array(store, "vr_Oruzja", -1, 0);
-    ASSERT_EQ(order.size(), 13u);
-    for (int p = 6; p <= 12; ++p) EXPECT_EQ(order[size_t(p)], p);
+    ASSERT_EQ(order.size(), size_t(weapon_tables::kWeapons));
+    for (int p = 6; p < weapon_tables::kWeapons; ++p) EXPECT_EQ(order[size_t(p)], p);
     EXPECT_EQ(store.get_int("starost_app", 0), 1);
     EXPECT_EQ(core::read_bool_array(store, "checkKontrole", true, 20), std::vector<bool>(20, false))
         << "the panel stored its toggles on closing";
@@ -83,7 +84,7 @@ TEST_F(FirstRunProgram, FreshInstallsDrawTheirOwnWeaponOrderUnlessSeeded) {
     return core::read_int_array(store, "vr_Oruzja", -1, 0);
   };
   std::vector<int> a = first_order("a", ""), b = first_order("b", ""), c = first_order("c", "");
-  ASSERT_EQ(a.size(), 13u);
+  ASSERT_EQ(a.size(), size_t(weapon_tables::kWeapons));
   EXPECT_FALSE(a == b && b == c) << "three installs drew the same order";
   EXPECT_EQ(first_order("s1", "--seed 9"), first_order("s2", "--seed 9"));
 }

@@ -14,6 +14,7 @@
 #include "engine/store.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "shared/weapon_tables.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ TEST_F(SettingsPanel, OpeningShowsTheStoredSettings) {
   EXPECT_EQ(save_load_GlobalSettings::checkKontrole_b, stored);
   EXPECT_EQ(slider().value, 10.0f);
   EXPECT_EQ(speed_text(), "50%");
-  EXPECT_EQ(save_load_GlobalSettings::vr_Oruzja.size(), 13u) << "opening runs the first-run set-up";
+  EXPECT_EQ(save_load_GlobalSettings::vr_Oruzja.size(), size_t(weapon_tables::kWeapons)) << "opening runs the first-run set-up";
 }
 
 TEST_F(SettingsPanel, ClosingStoresWhatTheUserSetAndKeepsTheUnshownToggles) {

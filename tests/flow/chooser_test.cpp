@@ -98,7 +98,7 @@ TEST_F(Chooser, ShowsTheStoredPositionsPictureAndDescriptionWithTheOverlayHidden
   EXPECT_EQ(Panel_Main_Menu2::pozicija, 3);
   EXPECT_EQ(Panel_Main_Menu2::pozicija_vr, 3);
   EXPECT_EQ(description->text, shared::main_init::oruzja_opis[3][1]);
-  ASSERT_EQ(chooser->Menu_Oruzja.size(), 13u);
+  ASSERT_EQ(chooser->Menu_Oruzja.size(), size_t(weapon_tables::kWeapons));
   EXPECT_EQ(picture->get<engine::UiImage>()->sprite, chooser->Menu_Oruzja[3]);
   EXPECT_FALSE(overlay->active_self());
   EXPECT_TRUE(menu1->active_self()) << "the first panel's isHidden is set to true on activation";
