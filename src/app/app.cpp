@@ -188,6 +188,9 @@ bool App::open_cameras() {
     return false;
   }
   cameras_ = std::make_unique<engine::Cameras>(backend);
+  // Headless frames run as fast as the machine lets them: the synthetic camera keeps to their
+  // clock, so a script's screenshot shows the picture of the frame it is at.
+  if (opt_.headless) cameras_->set_lockstep();
   size_t n = cameras_->devices().size();
   if (backend && n) engine::log_debug("cameras: " + std::to_string(n) + " through " + backend->describe());
   else if (opt_.camera == "none" || engine::platform::in_browser()) engine::log_debug("cameras: none");

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -18,6 +20,8 @@ struct CameraTexture::Capture {
   std::atomic<bool> stop{false};
   std::atomic<bool> finished{false};
   std::mutex mutex;
+  std::condition_variable read_done;  // after each read
+  double caught_up = -1.0;            // the stream's, after its last read
   CameraFrame ready;
   bool fresh = false;
   bool failed = false;
@@ -37,18 +41,25 @@ void capture_loop(CameraTexture::Capture& c, CameraBackend& backend, const std::
   while (stream && !c.stop) {
     error.clear();
     CameraStream::Read r = stream->read(back, 50, error);
-    if (r == CameraStream::Read::frame) {
+    {
       std::lock_guard lock(c.mutex);
-      std::swap(back, c.ready);  // the buffers go round; nothing is allocated per picture
-      c.fresh = true;
-    } else if (r == CameraStream::Read::lost) {
-      std::lock_guard lock(c.mutex);
-      c.failed = true, c.error = error.empty() ? "the device is gone" : error;
-      break;
+      if (r == CameraStream::Read::frame) {
+        std::swap(back, c.ready);  // the buffers go round; nothing is allocated per picture
+        c.fresh = true;
+      } else if (r == CameraStream::Read::lost) {
+        c.failed = true, c.error = error.empty() ? "the device is gone" : error;
+      }
+      c.caught_up = stream->caught_up();
     }
+    c.read_done.notify_all();
+    if (r == CameraStream::Read::lost) break;
   }
   stream.reset();  // the device closes here, on the worker
-  c.finished = true;
+  {
+    std::lock_guard lock(c.mutex);
+    c.finished = true;
+  }
+  c.read_done.notify_all();
 }
 
 }  // namespace
@@ -76,6 +87,17 @@ void CameraTexture::play() {
   capture_ = std::make_shared<Capture>();
   // The worker holds its own references, so a texture may go while its device is still closing.
   capture_->thread = std::thread([c = capture_, b = backend_, n = name_] { capture_loop(*c, *b, n); });
+  // In lockstep the device's first read happens at the frame it was started in, not whenever the
+  // worker gets round to it.
+  if (owner_ && owner_->clock_) catch_up(owner_->clock_->load());
+}
+
+void CameraTexture::catch_up(double now) {
+  if (!capture_) return;
+  std::unique_lock lock(capture_->mutex);
+  capture_->read_done.wait_for(lock, std::chrono::seconds(5), [&] {
+    return capture_->caught_up >= now || capture_->failed || capture_->finished;
+  });
 }
 
 void CameraTexture::stop() {
@@ -140,11 +162,22 @@ CameraTexturePtr Cameras::make_texture(const std::string& device_name) {
   return t;
 }
 
-void Cameras::update() {
+bool Cameras::set_lockstep() {
+  auto clock = std::make_shared<std::atomic<double>>(0.0);
+  if (!backend_ || !backend_->follow_clock(clock)) return false;
+  clock_ = std::move(clock);
+  return true;
+}
+
+void Cameras::update(double now_s) {
   reap(false);
   std::erase_if(textures_, [](const std::weak_ptr<CameraTexture>& w) { return w.expired(); });
+  if (clock_) clock_->store(now_s);
   for (size_t i = 0; i < textures_.size(); ++i)  // by index: no copy per frame; update adds none
-    if (auto t = textures_[i].lock()) t->update();
+    if (auto t = textures_[i].lock()) {
+      if (clock_) t->catch_up(now_s);
+      t->update();
+    }
 }
 
 bool Cameras::playing() const {

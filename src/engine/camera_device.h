@@ -12,6 +12,13 @@
 //
 // Backends: V4L2 webcams (platform layer) and a synthetic camera for tests and machines without
 // one. A World without a backend has no cameras.
+//
+// In lockstep (headless runs, whose frames take whatever wall time the machine gives them) a
+// backend that can follow the game's clock (the synthetic camera) delivers the pictures due by
+// each frame's time, and the main loop waits until it has: a frame, and so a screenshot, shows
+// the picture of the frame the run is at, however loaded the machine is. A webcam cannot follow
+// a clock and stays as it is.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -42,7 +49,13 @@ class CameraStream {
   virtual ~CameraStream() = default;
   // Waits up to `timeout_ms` for the next picture and fills `out` (its buffer is reused).
   virtual Read read(CameraFrame& out, int timeout_ms, std::string& error) = 0;
+  // Following a clock: the clock time up to which every picture due has been read (-1 before
+  // the first read, and always for a stream that follows no clock).
+  virtual double caught_up() const { return -1.0; }
 };
+
+// The game's clock in seconds, written by the main loop and read by capture workers.
+using CameraClock = std::shared_ptr<const std::atomic<double>>;
 
 class CameraBackend {
  public:
@@ -52,6 +65,8 @@ class CameraBackend {
   // busy, gone, or no picture format this engine reads.
   virtual std::unique_ptr<CameraStream> open(const std::string& name, std::string& error) = 0;
   virtual std::string describe() const = 0;  // for the log: "V4L2", "synthetic"
+  // Streams opened from now on time their pictures by `clock`; false for a backend that cannot.
+  virtual bool follow_clock(CameraClock) { return false; }
 };
 
 class Cameras;
@@ -86,6 +101,8 @@ class CameraTexture {
   friend class Cameras;
   CameraTexture(Cameras& owner, std::shared_ptr<CameraBackend> backend, CameraDeviceInfo info);
   void update();  // main loop: publish the newest picture, notice a failure
+  // Lockstep: waits (a few seconds at most) until the worker has read every picture due by `now`.
+  void catch_up(double now);
 
   Cameras* owner_;
   std::shared_ptr<CameraBackend> backend_;
@@ -111,8 +128,10 @@ class Cameras {
   std::vector<CameraDeviceInfo> devices() const;
   // A texture for a device name; a name not in the list gives a texture that fails when played.
   CameraTexturePtr make_texture(const std::string& device_name);
-  // Once per frame on the main loop (World::step does it).
-  void update();
+  // Once per frame on the main loop (World::step does it), with the frame's time in seconds.
+  void update(double now_s = 0.0);
+  // Lockstep (see the top of this file); false when the backend cannot follow a clock.
+  bool set_lockstep();
   // Some texture is playing: its pictures keep arriving, so every frame may show a new one.
   bool playing() const;
   // Capture workers not yet joined, for leak checks.
@@ -125,6 +144,7 @@ class Cameras {
   void reap(bool wait);
 
   std::shared_ptr<CameraBackend> backend_;
+  std::shared_ptr<std::atomic<double>> clock_;  // lockstep only
   std::vector<std::weak_ptr<CameraTexture>> textures_;
   std::vector<std::shared_ptr<CameraTexture::Capture>> retired_;
 };
@@ -152,6 +172,7 @@ class SyntheticCameras : public CameraBackend {
   // The fault switch: busy and refuses_format fail the next opens; unplugged also cuts off a
   // stream that is running and takes the device out of the list; none plugs it back.
   void set_fault(const std::string& name, Fault fault);
+  bool follow_clock(CameraClock clock) override;
   int open_streams() const;  // streams not yet closed, for leak checks
 
   std::vector<CameraDeviceInfo> devices() override;

@@ -16,6 +16,7 @@ struct SyntheticCameras::State {
   std::vector<SyntheticDevice> devices;
   std::map<std::string, Fault> faults;
   int open_streams = 0;
+  CameraClock clock;  // null: pictures come by the wall clock
 
   Fault fault(const std::string& name) const {
     std::lock_guard lock(mutex);
@@ -62,8 +63,8 @@ void draw_pattern(CameraFrame& f, const SyntheticDevice& d, long n) {
 
 class SyntheticStream : public CameraStream {
  public:
-  SyntheticStream(std::shared_ptr<SyntheticCameras::State> s, SyntheticDevice d)
-      : state_(std::move(s)), device_(std::move(d)), held_(device_.late_frames),
+  SyntheticStream(std::shared_ptr<SyntheticCameras::State> s, SyntheticDevice d, CameraClock clock)
+      : state_(std::move(s)), device_(std::move(d)), clock_(std::move(clock)), held_(device_.late_frames),
         period_(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / std::max(1.0f, device_.fps)))),
         next_(Clock::now() + period_) {}
   ~SyntheticStream() override {
@@ -76,6 +77,7 @@ class SyntheticStream : public CameraStream {
       error = "it was unplugged";
       return Read::lost;
     }
+    if (clock_) return read_by_clock(out, timeout_ms);
     auto now = Clock::now();
     if (now < next_) {
       std::this_thread::sleep_for(std::min<Clock::duration>(next_ - now, std::chrono::milliseconds(timeout_ms)));
@@ -87,7 +89,28 @@ class SyntheticStream : public CameraStream {
     return Read::frame;
   }
 
+  double caught_up() const override { return caught_; }
+
  private:
+  // Picture n is due 1/fps seconds of the clock after the one before, the first (held back ones
+  // included) 1/fps after the first read. With nothing due, the read waits for the clock to move.
+  Read read_by_clock(CameraFrame& out, int timeout_ms) {
+    const double now = clock_->load(), period = 1.0 / std::max(1.0f, device_.fps);
+    if (next_s_ < 0.0) next_s_ = now + period;
+    if (now + 1e-9 < next_s_) {
+      caught_ = now;
+      auto until = Clock::now() + std::chrono::milliseconds(timeout_ms);
+      while (clock_->load() == now && Clock::now() < until) std::this_thread::sleep_for(std::chrono::microseconds(200));
+      return Read::none;
+    }
+    next_s_ += period;
+    if (held_ > 0) return --held_, Read::none;
+    draw_pattern(out, device_, count_++);
+    return Read::frame;
+  }
+
+  CameraClock clock_;
+  double next_s_ = -1.0, caught_ = -1.0;
   std::shared_ptr<SyntheticCameras::State> state_;
   SyntheticDevice device_;
   int held_;
@@ -112,6 +135,12 @@ SyntheticCameras::~SyntheticCameras() = default;
 void SyntheticCameras::set_fault(const std::string& name, Fault fault) {
   std::lock_guard lock(state_->mutex);
   state_->faults[name] = fault;
+}
+
+bool SyntheticCameras::follow_clock(CameraClock clock) {
+  std::lock_guard lock(state_->mutex);
+  state_->clock = std::move(clock);
+  return true;
 }
 
 int SyntheticCameras::open_streams() const {
@@ -139,7 +168,7 @@ std::unique_ptr<CameraStream> SyntheticCameras::open(const std::string& name, st
   if (f == Fault::busy) return error = "the device is busy (another program is using it)", nullptr;
   if (f == Fault::refuses_format) return error = "the device offers no picture format Salvo reads (YUYV or MJPEG)", nullptr;
   ++state_->open_streams;
-  return std::make_unique<SyntheticStream>(state_, *it);
+  return std::make_unique<SyntheticStream>(state_, *it, state_->clock);
 }
 
 }  // namespace engine

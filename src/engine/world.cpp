@@ -569,7 +569,7 @@ void World::step() {
   route_back_to_dialog();
   services_.host->update(float(dt + rest));
   services_.web->deliver();
-  services_.cameras->update();
+  services_.cameras->update(impl_->real_clock);
   advance_loads();
 
   // 2. first frames

@@ -81,6 +81,26 @@ TEST_F(CameraDeviceTest, SizeArrivesLateThenThePictureMoves) {
   EXPECT_EQ(log.count(engine::LogLevel::error), 0);
 }
 
+// In lockstep the pictures follow the frames' clock, not the wall clock: the first (after three
+// held back, at 30 a second) is there in the frame at 4/30 s and not before, and one more comes
+// every second frame at 60 Hz, however slowly the frames run or the worker is scheduled.
+TEST_F(CameraDeviceTest, InLockstepEachFrameHasThePicturesDueByItsTime) {
+  ASSERT_TRUE(cams.set_lockstep());
+  auto cam = cams.make_texture(kFront);
+  cams.update(0.0);
+  cam->play();
+  for (int frame = 1; frame <= 30; ++frame) {
+    double t = frame / 60.0;
+    if (frame % 7 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(40));  // a slow frame
+    cams.update(t);
+    long due = frame < 8 ? 0 : 1 + (frame - 8) / 2;
+    EXPECT_EQ(cam->frames_received(), due) << "frame " << frame;
+  }
+  cam->stop();
+  EXPECT_FALSE(Cameras().set_lockstep());  // nothing to follow a clock without a backend
+  EXPECT_EQ(log.count(engine::LogLevel::error), 0);
+}
+
 TEST_F(CameraDeviceTest, ADeviceThatCannotOpenStopsWithAClearLine) {
   struct Case {
     Fault fault;
