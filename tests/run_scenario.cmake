@@ -16,7 +16,9 @@ foreach(line ${lines})
 endforeach()
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-execute_process(COMMAND ${SALVO} --headless --data-dir ${WORK} --script ${SCRIPT} ${extra}
+# The desktop's share saves its pictures in the run's own folder, never the user's.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env XDG_PICTURES_DIR=${WORK}/Pictures
+  ${SALVO} --headless --data-dir ${WORK} --script ${SCRIPT} ${extra}
   WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 message("${out}")
 if(NOT rc EQUAL want)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <thread>
 #include <cstdio>
 #include <fstream>
@@ -25,6 +26,7 @@
 #include "engine/camera_device.h"
 #include "engine/frame_work.h"
 #include "engine/log.h"
+#include "engine/picture.h"
 #include "engine/platform/main_loop.h"
 #include "engine/platform/renderer.h"
 #include "engine/platform/stop_signals.h"
@@ -121,6 +123,7 @@ bool App::start() {
   world_ = std::make_unique<engine::World>(std::vector<std::filesystem::path>{assets_dir()}, services);
   host_ = std::make_unique<DesktopHost>(*world_, opt_.device);
   world_->set_host(host_.get());
+  world_->set_pictures_folder(pictures_dir());
   core::apply_sound_settings(*world_);
   world_->time().fixed_dt = opt_.frame_time();
   world_->random().seed(opt_.seed ? *opt_.seed : entropy_seed());
@@ -251,9 +254,11 @@ bool App::frame() {
   world_->step();
   double update = us_since(t0);
   auto t1 = Clock::now();
-  // The window's loop leaves a frame that shows what the window shows already undrawn.
-  bool only_if_changed = sleeps_when_still() && !window_->take_redraw();
+  // The window's loop leaves a frame that shows what the window shows already undrawn; a picture
+  // of the screen wants the frame drawn.
+  bool only_if_changed = sleeps_when_still() && !window_->take_redraw() && !world_->screen_picture_wanted();
   bool drew = renderer_->draw(*world_, only_if_changed);
+  serve_picture_requests();
   double draw = us_since(t1);
   auto t2 = Clock::now();
   world_->end_frame();
@@ -321,6 +326,58 @@ void App::print_sample() const {
 }
 
 bool App::screenshot(const std::filesystem::path& file) { return renderer_ && renderer_->screenshot(file); }
+
+namespace {
+// "salvo-2027-01-03-002700.png" in the folder, with "-2", "-3" ... when that name is taken.
+std::filesystem::path picture_name(const std::filesystem::path& folder) {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
+  std::filesystem::path file = folder / ("salvo-" + std::string(stamp) + ".png");
+  for (int n = 2; std::filesystem::exists(file); ++n) file = folder / ("salvo-" + std::string(stamp) + "-" + std::to_string(n) + ".png");
+  return file;
+}
+}  // namespace
+
+void App::serve_picture_requests() {
+  answer_written_pictures();
+  std::vector<engine::World::PictureDone> wanted = world_->take_screen_picture_requests();
+  if (wanted.empty()) return;
+  const std::filesystem::path& folder = world_->pictures_folder();
+  engine::PicturePtr frame = renderer_ && !folder.empty() ? renderer_->read_frame() : nullptr;
+  for (auto& done : wanted) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    std::filesystem::path file = folder.empty() ? folder : picture_name(folder);
+    if (!frame || ec) {
+      if (ec) engine::log_error("cannot make the pictures folder " + folder.string() + ": " + ec.message());
+      done(file, false);
+      continue;
+    }
+    std::future<bool> written = std::async(std::launch::async, [frame, file] {
+      std::string error;
+      if (engine::save_png(*frame, file.string(), error)) return true;
+      engine::log_error("cannot save the picture " + file.string() + ": " + error);
+      return false;
+    });
+    // A headless run is repeatable frame for frame: it waits for the file.
+    if (opt_.headless) written.wait();
+    picture_writes_.push_back({file, std::move(done), std::move(written)});
+  }
+  answer_written_pictures();
+}
+
+void App::answer_written_pictures() {
+  std::erase_if(picture_writes_, [](PictureWrite& w) {
+    if (w.written.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+    bool ok = w.written.get();
+    if (ok) engine::log_info("picture saved: " + w.file.string());
+    w.done(w.file, ok);
+    return true;
+  });
+}
 
 bool App::resize(glm::ivec2 size) {
   if (!window_->headless()) {

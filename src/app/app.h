@@ -1,6 +1,7 @@
 #pragma once
 // The program around the game: services, window, the frame loop, the runner and the figures.
 #include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -51,6 +52,10 @@ class App {
   std::string answer_page(std::string_view question);
   bool stopping() const;  // the window closed or a stop signal came
   bool screenshot(const std::filesystem::path& file);
+  // The game's requests for a picture of the screen (the desktop's share): read back now,
+  // written on a worker, answered on the main loop once written.
+  void serve_picture_requests();
+  void answer_written_pictures();
   bool resize(glm::ivec2 size);  // the script's `size`: the window takes a new size
   bool open_cameras();      // false on a bad --camera (already logged)
   // The window as the last run left it, unless --size or --headless says otherwise.
@@ -60,6 +65,13 @@ class App {
   bool open_start_scene();  // false when the scene cannot be opened (already logged)
   void print_bench() const;
   void print_sample() const;  // --sample-every
+
+  struct PictureWrite {
+    std::filesystem::path file;
+    engine::World::PictureDone done;
+    std::future<bool> written;
+  };
+  std::vector<PictureWrite> picture_writes_;
 
   Options opt_;
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();

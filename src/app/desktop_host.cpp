@@ -6,10 +6,12 @@
 #include <set>
 #include <utility>
 
+#include "core/settings_keys.h"
 #include "engine/camera.h"
 #include "engine/log.h"
 #include "engine/platform/rumble.h"
 #include "engine/registry.h"
+#include "engine/store.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 
@@ -76,6 +78,14 @@ DesktopHost::DesktopHost(engine::World& world, bool device, HostReceivers receiv
     : world_(world), device_(device), receivers_(std::move(receivers)), rumble_([](int ms) { return engine::platform::rumble(ms); }) {
   // Opening the pads enumerates devices: do it now rather than at the first shot.
   if (device_) engine::platform::gamepads_open();
+  // A phone remembers a permission it gave: so does its stand-in.
+  permission_ = device_ && settings::read(world_.store(), settings::deviceCameraPermission) == 1;
+}
+
+void DesktopHost::set_camera_permission(bool granted) {
+  permission_ = granted;
+  settings::write(world_.store(), settings::deviceCameraPermission, granted ? 1 : 0);
+  world_.store().save();
 }
 
 DesktopHost::~DesktopHost() {
@@ -284,7 +294,7 @@ void DesktopHost::close_modal(Choice how) {
   if (engine::GameObject* m = overlay_ && overlay_->alive() ? overlay_->modal.get() : nullptr) m->set_active(false);
   switch (was) {
     case Modal::permission:
-      permission_ = how == Choice::allow;
+      set_camera_permission(how == Choice::allow);
       answer(receivers_.global_script, "GivePremissionToCameraFromAS", permission_ ? "true" : "false");
       break;
     case Modal::start_advert:

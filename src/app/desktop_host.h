@@ -51,7 +51,7 @@ class DesktopHost : public engine::Host {
 
   // The emulated phone's state, for tests and tools.
   bool camera_permission() const { return permission_; }
-  void set_camera_permission(bool granted) { permission_ = granted; }
+  void set_camera_permission(bool granted);  // kept in the store for the next run
   bool video_ready() const { return video_ready_; }
   void set_video_ready(bool ready) { video_ready_ = ready, reload_left_ = 0.0f; }
   // The dialog on screen: "permission", "advert", "video", or "" when none.

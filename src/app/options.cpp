@@ -5,9 +5,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 
 #include <CLI/CLI.hpp>
 
+#include "engine/platform/main_loop.h"
 #include "shared/weapon_tables.h"
 
 namespace app {
@@ -65,6 +68,29 @@ bool web_folder_address(std::string_view url) {
   for (unsigned char ch : url)
     if (ch <= 0x20 || ch == 0x7f || ch == '\\') return false;
   return true;
+}
+
+// The user's pictures folder as the desktop names it: $XDG_PICTURES_DIR, else the line in
+// $XDG_CONFIG_HOME/user-dirs.dirs (XDG_PICTURES_DIR="$HOME/Pictures"), else ~/Pictures. The
+// browser keeps no files of the user's: none there.
+std::filesystem::path pictures_dir() {
+  if (engine::platform::in_browser()) return {};
+  namespace fs = std::filesystem;
+  const char* home_env = std::getenv("HOME");
+  std::string home = home_env ? home_env : "";
+  if (const char* x = std::getenv("XDG_PICTURES_DIR"); x && *x && fs::path(x).is_absolute()) return x;
+  fs::path config = std::getenv("XDG_CONFIG_HOME") && *std::getenv("XDG_CONFIG_HOME") ? fs::path(std::getenv("XDG_CONFIG_HOME"))
+                                                                                     : fs::path(home) / ".config";
+  std::ifstream dirs(config / "user-dirs.dirs");
+  for (std::string line; std::getline(dirs, line);) {
+    const std::string key = "XDG_PICTURES_DIR=\"";
+    if (line.rfind(key, 0) != 0 || line.size() < key.size() + 1 || line.back() != '"') continue;
+    std::string v = line.substr(key.size(), line.size() - key.size() - 1);
+    if (v.rfind("$HOME", 0) == 0) v = home + v.substr(5);
+    if (fs::path(v).is_absolute()) return v;
+  }
+  if (home.empty()) return {};
+  return fs::path(home) / "Pictures";
 }
 
 std::optional<int> parse_options(int argc, char** argv, Options& o) {

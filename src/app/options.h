@@ -59,5 +59,7 @@ bool web_folder_address(std::string_view url);
 std::optional<int> parse_options(int argc, char** argv, Options& out);
 
 std::filesystem::path default_data_dir();
+// Where the desktop keeps the user's pictures (the share button saves there); empty: nowhere.
+std::filesystem::path pictures_dir();
 
 }  // namespace app

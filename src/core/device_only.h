@@ -5,5 +5,7 @@
 
 class device_only : public engine::Behaviour {
  public:
+  // Set: it also stays where the program can save pictures (the desktop's share saves one).
+  bool or_pictures = false;
   void on_create() override;
 };

@@ -83,6 +83,10 @@ inline std::string stat_longest(std::string_view gun) { return "stat_longest_" +
 inline std::string stat_rpm(std::string_view gun) { return "stat_rpm_" + std::string(gun); }
 inline constexpr int stat_fallback = 0;
 
+// ---- the desktop's phone emulator (--device) -------------------------------------------------
+// 1 once the emulated phone granted the camera permission: a phone keeps it from run to run.
+inline constexpr Key<int> deviceCameraPermission{"deviceCameraPermission", 0};
+
 // ---- banner cache ----------------------------------------------------------------------------
 inline constexpr Key<int> Last{"Last", 0};
 inline constexpr Key<std::string_view> Links{"Links", ""};

@@ -15,13 +15,15 @@
 //   -- the caller draws --
 //   8. end_frame(): sequences waiting for the end of the frame resume; destroyed objects go
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <optional>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -145,6 +147,16 @@ class World {
   // call it: the clocks then stand still, as a paused app's do.
   void rested(double seconds);
 
+  // Pictures of the screen, saved where the user keeps pictures (the desktop's share button). The
+  // platform names the folder (empty: it has none) and serves each request once the next frame
+  // is drawn, telling the caller the file and whether it was written.
+  using PictureDone = std::function<void(const std::filesystem::path& file, bool saved)>;
+  void set_pictures_folder(std::filesystem::path dir) { pictures_folder_ = std::move(dir); }
+  const std::filesystem::path& pictures_folder() const { return pictures_folder_; }
+  void request_screen_picture(PictureDone done) { picture_requests_.push_back(std::move(done)); }
+  std::vector<PictureDone> take_screen_picture_requests() { return std::exchange(picture_requests_, {}); }
+  bool screen_picture_wanted() const { return !picture_requests_.empty(); }
+
   // Asks the program to end after the current frame (the exit button of the menu).
   void request_quit() { quit_requested_ = true; }
   bool quit_requested() const { return quit_requested_; }
@@ -250,6 +262,8 @@ class World {
   float screen_dpi_ = 96.0f;
   std::string scene_name_;
   bool quit_requested_ = false;
+  std::filesystem::path pictures_folder_;
+  std::vector<PictureDone> picture_requests_;
 
   std::vector<Slot> slots_;
   std::vector<uint32_t> free_slots_;

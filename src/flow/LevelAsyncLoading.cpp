@@ -3,6 +3,7 @@
 #include "core/host_bridge.h"
 #include "engine/log.h"
 #include "engine/registry.h"
+#include "engine/ui.h"
 #include "engine/world.h"
 
 void LevelAsyncLoading::on_first_frame() {
@@ -23,6 +24,8 @@ void LevelAsyncLoading::on_frame() {
   } else if (!AdOk) {
     AdOk = true;
     if (ContinueBtn) ContinueBtn->set_active(true);
+    // The loading display no longer says it is loading once the game can be continued.
+    if (auto* t = LoadingGO ? LoadingGO->get<engine::UiText>() : nullptr) t->text = kReady;
   }
 }
 

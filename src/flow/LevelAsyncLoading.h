@@ -13,6 +13,7 @@ struct SceneLoad;
 
 class LevelAsyncLoading : public engine::Behaviour {
  public:
+  static constexpr const char* kReady = "READY";  // what the loading display says once ready
   engine::CompRef<engine::UiImage> loadingProgress;  // the bar; its fill shows the progress
   engine::ObjRef ContinueBtn, LoadingGO;
   engine::SceneLoad* async = nullptr;  // the load of "main", owned by the World

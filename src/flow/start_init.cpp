@@ -158,7 +158,31 @@ void start_init::AskForCameraPremission() {
 // ---- buttons ---------------------------------------------------------------------------------
 
 void start_init::rate_Adroid() { host_bridge::call(world(), "Rate", {""}); }
-void start_init::share_Adroid() { host_bridge::call(world(), "Share", {""}); }
+// Off the phone there is no share sheet: the desktop saves a picture of the screen to the user's
+// pictures folder and says where.
+void start_init::share_Adroid() {
+  if (world().host().on_device()) return host_bridge::call(world(), "Share", {""});
+  if (world().pictures_folder().empty()) return;
+  engine::ObjRef self(&object());
+  world().request_screen_picture([self](const std::filesystem::path& file, bool saved) {
+    if (auto* menu = self ? self->get<start_init>() : nullptr)
+      menu->show_share_note(saved ? "Screenshot saved to " + file.string() : "Could not save the screenshot to " + file.string());
+  });
+}
+
+void start_init::show_share_note(const std::string& text) {
+  engine::GameObject* note = object().parent() ? object().parent()->find_child(kShareNote) : nullptr;
+  auto* t = note ? note->get<engine::UiText>() : nullptr;
+  if (!t) return;
+  t->text = text;
+  note->set_active(true);
+  cancel_invoke("hide_share_note");
+  invoke("hide_share_note", kShareNoteSeconds);
+}
+
+void start_init::hide_share_note() {
+  if (engine::GameObject* note = object().parent() ? object().parent()->find_child(kShareNote) : nullptr) note->set_active(false);
+}
 void start_init::MoreGames() { host_bridge::call(world(), "More", {""}); }
 void start_init::ShowBanner() { host_bridge::call(world(), "ShowBanner", {""}); }
 void start_init::RateOnBack() { host_bridge::call(world(), "RateOnBack", {}); }
@@ -198,6 +222,7 @@ SALVO_CLASS(start_init) {
   c.op("AskForCameraPremission", &start_init::AskForCameraPremission);
   c.op("rate_Adroid", &start_init::rate_Adroid);
   c.op("share_Adroid", &start_init::share_Adroid);
+  c.op("hide_share_note", &start_init::hide_share_note);
   c.op("MoreGames", &start_init::MoreGames);
   c.op("ShowBanner", &start_init::ShowBanner);
   c.op("RateOnBack", &start_init::RateOnBack);

@@ -32,6 +32,11 @@ class start_init : public shared::start_init {
   void AskForCameraPremission();
   void rate_Adroid();
   void share_Adroid();
+  // The line that says where the desktop's share saved its picture, shown for a few seconds.
+  void show_share_note(const std::string& text);
+  void hide_share_note();
+  static constexpr const char* kShareNote = "txt_share_note";
+  static constexpr float kShareNoteSeconds = 5.0f;
   void MoreGames();
   void ShowBanner();
   void RateOnBack();

@@ -5,6 +5,7 @@
 
 #include "engine/camera_device.h"
 #include "engine/log.h"
+#include "engine/ui.h"
 #include "shared/state.h"
 #include "view/DeviceCamera.h"
 
@@ -19,6 +20,7 @@ void camera_switch::turnOFF() {
 void camera_switch::request(const char* op) {
   if (world().cameras().devices().empty()) {
     engine::log_info("no camera found on this machine: the camera backdrop stays off");
+    show_note(kNoCamera);
     return;
   }
   engine::Host& host = world().host();
@@ -36,6 +38,21 @@ void camera_switch::request(const char* op) {
   }
   waiting_.clear();
   pass_on(op);
+}
+
+// A line by the media panel says why a camera button did nothing, for a few seconds.
+void camera_switch::show_note(const std::string& text) {
+  engine::GameObject* n = note.get();
+  auto* t = n ? n->get<engine::UiText>() : nullptr;
+  if (!t) return;
+  t->text = text;
+  n->set_active(true);
+  cancel_invoke("hide_note");
+  invoke("hide_note", kNoteSeconds);
+}
+
+void camera_switch::hide_note() {
+  if (engine::GameObject* n = note.get()) n->set_active(false);
 }
 
 void camera_switch::pass_on(const char* op) {
@@ -58,6 +75,8 @@ void camera_switch::on_deactivate() {
 
 SALVO_CLASS(camera_switch) {
   c.field("plane", &camera_switch::plane);
+  c.field("note", &camera_switch::note);
+  c.op("hide_note", &camera_switch::hide_note);
   c.op("turnOnFrontCamera", &camera_switch::turnOnFrontCamera);
   c.op("turnOnRearCamera", &camera_switch::turnOnRearCamera);
   c.op("turnOFF", &camera_switch::turnOFF);

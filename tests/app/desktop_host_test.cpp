@@ -297,6 +297,63 @@ TEST_F(Device, VideoWatchedOrSkippedToTheEndIsReported) {
   EXPECT_EQ(probe->heard, (Heard{{"IzAS_OdgledaoVideo", ""}}));
 }
 
+// Notes whether the back key reached the game in a frame.
+class core_back_probe : public engine::Behaviour {
+ public:
+  int backs = 0;
+  void on_frame() override { backs += input().back_down() ? 1 : 0; }
+};
+SALVO_CLASS(core_back_probe) {}
+
+// The back key answers a dialog of the phone's and goes no further: the video closes unwatched,
+// the advert and the permission question close as their own buttons would, and the game behind
+// them never sees the key.
+TEST_F(Device, BackAnswersTheDialogAloneAsItsCloseButton) {
+  auto* game = world.create("game")->add<core_back_probe>();
+  struct Case {
+    const char* call;
+    const char* showing;
+    Heard heard;
+  } cases[] = {{"ShowRewardVide0", "video", {{"onIncomplete", ""}}},
+               {"reklama_Home_NoAdmob", "advert", {}},
+               {"RequestCameraPremission", "permission", {{"GivePremissionToCameraFromAS", "false"}}}};
+  for (const Case& c : cases) {
+    probe->heard.clear();
+    host.set_video_ready(true);
+    host.call(c.call, c.call == std::string("RequestCameraPremission") ? std::vector<std::string>{} : std::vector<std::string>{""});
+    frames(1);
+    ASSERT_EQ(host.showing(), c.showing);
+    world.input().press_back();
+    frames(2);
+    EXPECT_EQ(host.showing(), "") << c.call;
+    EXPECT_EQ(probe->heard, c.heard) << c.call;
+    EXPECT_EQ(game->backs, 0) << c.call;
+  }
+  world.input().press_back();  // with no dialog up the game has it
+  frames(1);
+  EXPECT_EQ(game->backs, 1);
+}
+
+// A phone keeps the permission it gave from run to run, and so does its stand-in; off the
+// device nothing is kept or read.
+TEST_F(Device, CameraPermissionIsKeptForTheNextRun) {
+  host.call("RequestCameraPremission", {});
+  frames(1);
+  tap(app::DesktopHost::kAllow);
+  frames(1);
+  {
+    app::DesktopHost next_run(world, true, probe_receivers());
+    EXPECT_TRUE(next_run.call_bool("HasCameraaPremission"));
+    app::DesktopHost off_device(world, false, probe_receivers());
+    EXPECT_FALSE(off_device.camera_permission());
+  }
+  world.set_host(&host);
+  host.set_camera_permission(false);
+  app::DesktopHost after_refusal(world, true, probe_receivers());
+  EXPECT_FALSE(after_refusal.camera_permission());
+  world.set_host(&host);
+}
+
 TEST_F(Device, VideoAskedForWhenNoneIsReadyIsIncomplete) {
   host.set_video_ready(false);
   host.call("ShowRewardVide0", {""});
