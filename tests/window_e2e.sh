@@ -2,7 +2,8 @@
 # The real window under Xvfb, worked like a player: the gun side opens, the keyboard seats the
 # magazine, racks and selects, the mouse, the keyboard and a gamepad each fire, the gamepad goes
 # back, and a stop signal ends the run with its settings saved. Then a second start goes from the
-# start scene to a gun and back by the mouse alone.
+# start scene to a gun and back by the mouse alone, and a third walks the menus by the keyboard
+# alone (the focus ring moves, Enter presses) and then lights up and clicks a button by the mouse.
 # The window's pixels are held to what they should show: each state the keys and buttons make is
 # drawn first by a headless run of the same program, and the window must come to match it in the
 # region that state changes (the round counter, the gun) before the next key is sent. Every wait
@@ -139,4 +140,76 @@ wait "$game" || status=$?
 game=
 [ "$status" -eq 143 ] || { echo "the menu run ended with $status, not 143" >&2; cat "$work/menu-game.log" >&2; exit 1; }
 if grep -q '^\[error\]' "$work/menu-game.log"; then cat "$work/menu-game.log" >&2; exit 1; fi
+
+# The menus by the keyboard alone, then by the mouse: Enter continues, Down moves the focus ring
+# to SETTINGS and Enter opens them, Escape closes them with the ring back on SETTINGS; Escape on
+# the bare menu asks "Leave Salvo?" and Enter there presses the highlighted NO. Then the mouse
+# resting on CHOOSE A GUN lights it up, and a click opens the chooser. A headless run of the same
+# keys draws each state.
+cat >"$work/keys.script" <<'SCRIPT'
+frames 200
+screenshot keys-ready.png
+print btn_continue:point
+key return
+frames 20
+screenshot keys-menu.png
+print btn_menu_settings:point
+print btn_weapons:point
+key down
+frames 3
+screenshot keys-focus.png
+key return
+frames 10
+screenshot keys-settings.png
+print btn_settings_close:point
+key back
+frames 5
+screenshot keys-closed.png
+key back
+frames 5
+screenshot keys-exit.png
+print btn_exit_no:point
+key return
+frames 5
+screenshot keys-stayed.png
+SCRIPT
+(cd "$work/ref" && SDL_VIDEODRIVER=offscreen "$salvo" --headless --seed 1 --size 1280x720 --data-dir "$work/ref-keys-data" \
+   --script ../keys.script >"$work/keys-ref.log" 2>&1) || { cat "$work/keys-ref.log" >&2; exit 1; }
+at() { sed -n "s/^$1:point = \([0-9]*\) \([0-9]*\)$/\1 \2/p" "$work/keys-ref.log" | { read -r x y; echo "$x $((720 - y))"; }; }
+around() { at "$1" | { read -r x y; echo "$2x$3+$((x - $2 / 2))+$((y - $3 / 2))"; }; }
+"$salvo" --seed 1 --size 1280x720 --data-dir "$work/keys-data" >"$work/keys-game.log" 2>&1 &
+game=$!
+win=$(timeout 60 xdotool search --sync --name '^Salvo$' | head -1)
+# The pointer waits in a corner, over nothing, so only the keys light anything up.
+xdotool mousemove --window "$win" 1270 710
+settings_btn=$(around btn_menu_settings 300 90)
+wait_for match keys-ready ref/keys-ready "$(around btn_continue 300 80)"
+xdotool key --window "$win" Return
+wait_for match keys-menu ref/keys-menu "$settings_btn"
+xdotool key --window "$win" Down
+wait_for match keys-focus ref/keys-focus "$settings_btn"
+agrees keys-focus ref/keys-menu "$settings_btn" && { echo "Down drew no focus ring on SETTINGS" >&2; exit 1; }
+xdotool key --window "$win" Return
+wait_for match keys-settings ref/keys-settings "$(around btn_settings_close 400 100)"
+xdotool key --window "$win" Escape
+wait_for match keys-closed ref/keys-closed "$settings_btn"
+xdotool key --window "$win" Escape
+no_btn=$(around btn_exit_no 300 90)
+wait_for match keys-exit ref/keys-exit "$no_btn"
+xdotool key --window "$win" Return
+wait_for match keys-stayed ref/keys-stayed "$settings_btn"
+kill -0 "$game" || { echo "Enter on the highlighted NO ended the game" >&2; exit 1; }
+# The mouse: resting on CHOOSE A GUN lights it up; a click opens the chooser.
+choose=$(around btn_weapons 420 90)
+shot before-hover
+at btn_weapons | { read -r x y; xdotool mousemove --window "$win" "$x" "$y"; }
+wait_for change hover before-hover "$choose"
+at btn_weapons | { read -r x y; xdotool mousemove --window "$win" "$x" "$y" click 1; }
+wait_for match chooser-by-mouse ref/chooser "$picture"
+kill -TERM "$game"
+status=0
+wait "$game" || status=$?
+game=
+[ "$status" -eq 143 ] || { echo "the keyboard run ended with $status, not 143" >&2; cat "$work/keys-game.log" >&2; exit 1; }
+if grep -q '^\[error\]' "$work/keys-game.log"; then cat "$work/keys-game.log" >&2; exit 1; fi
 echo "window run passed"

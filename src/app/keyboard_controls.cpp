@@ -29,7 +29,18 @@ void KeyboardControls::gesture(engine::World& world, const char* target, glm::ve
 }
 
 void KeyboardControls::gesture(engine::World& world, engine::GameObject& o, glm::vec2 delta, int frames) {
-  glm::vec2 at = screen_point_of(world, o);
+  gesture_at(world, screen_point_of(world, o), delta, frames);
+}
+
+// A key that presses a menu button leaves the pointer where the player's mouse is, so nothing
+// stays lit up under a pointer nobody moved.
+void KeyboardControls::press_for_key(engine::World& world, engine::GameObject& o) {
+  glm::vec2 rest = steps_.empty() ? world.input().pointer() : steps_.back().pointer;
+  gesture(world, o, {0, 0}, 1);
+  steps_.push_back({rest, false});
+}
+
+void KeyboardControls::gesture_at(engine::World& world, glm::vec2 at, glm::vec2 delta, int frames) {
   // The held trigger lets go first, so the gesture starts with a press of its own.
   if (firing_) {
     steps_.push_back({trigger_at_, false});
@@ -60,7 +71,7 @@ void KeyboardControls::navigate(engine::World& world) {
   bool was_shown = engine::focus::shown(world);
   engine::focus::show(world, true);
   if (enter) {
-    if (!f->get<engine::UiSlider>()) gesture(world, *f, {0, 0}, 1);
+    if (!f->get<engine::UiSlider>()) press_for_key(world, *f);
     return;
   }
   if (dir.y == 0.0f) {
@@ -69,7 +80,7 @@ void KeyboardControls::navigate(engine::World& world) {
       for (const engine::ObjRef& ref : dir.x < 0 ? steer->left : steer->right)
         if (engine::GameObject* b = ref.get(); b && b->active()) {
           engine::focus::lose(world);  // the page it steps to has its own home
-          return gesture(world, *b, {0, 0}, 1);
+          return press_for_key(world, *b);
         }
   }
   if (was_shown) engine::focus::move(world, dir);

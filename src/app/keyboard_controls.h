@@ -39,6 +39,8 @@ class KeyboardControls {
   static void flip_mirror(engine::World& world);
   void gesture(engine::World& world, const char* target, glm::vec2 delta, int frames);
   void gesture(engine::World& world, engine::GameObject& o, glm::vec2 delta, int frames);
+  void gesture_at(engine::World& world, glm::vec2 at, glm::vec2 delta, int frames);
+  void press_for_key(engine::World& world, engine::GameObject& o);
   void navigate(engine::World& world);
   static void step_slider(engine::UiSlider& s, int sign);
   void taps(engine::World& world, const char* target, int count);
