@@ -15,6 +15,7 @@ sys.path.insert(0, KIT)
 import checks  # noqa: E402
 import description  # noqa: E402
 import gun  # noqa: E402
+import layouts  # noqa: E402
 import panel  # noqa: E402
 import salvo_kit  # noqa: E402
 from description import KitError  # noqa: E402
@@ -327,6 +328,16 @@ class KitChecksWhatTheGameChecks(unittest.TestCase):
         belt = BELT_BASE.replace("trigger gatlingtrigger\n", "trigger gatlingtrigger\n  GunShot shot_mg11\n")
         self.check(self.BELT, belt, lambda text: gun.Gun(description.read(text, "test.gun"), belt_rig("MG11"),
                                                           {"belt": salvo_kit.load_effects(EFFECTS)["belt"]}, TYPED, DATA))
+
+    def test_the_rotary_clusters_click_needs_a_recipe(self):
+        with open(os.path.join(SOURCE, "data", "kit", "guns", "Volcano.gun"), encoding="utf-8") as fh:
+            text = fh.read().replace("  click cyl_click", "  click cyl_clack")
+        statements = description.read(text, "Volcano.gun")
+        with open(os.path.join(RIGS, "Volcano", "rig.json"), encoding="utf-8") as fh:
+            the_rig = json.load(fh)
+        with self.assertRaises(KitError) as e:
+            layouts.gun_class(statements)(statements, the_rig, salvo_kit.load_effects(EFFECTS), None, DATA)
+        self.assertIn("click names the sound \"cyl_clack\", which has no recipe", str(e.exception))
 
     def test_the_recoil_line_sets_the_triggers_switch(self):
         g = gun.Gun(description.read(BASE.replace("scale 1.0", "scale 1.0\nrecoil MG7"), "test.gun"), rig(), effects(), TYPED, DATA)

@@ -10,6 +10,7 @@ Both keep the magazine-fed family's statements and reuse its parts where they ar
 """
 
 import gun
+from checks import value_fault
 from gun import clip, track, units, vec
 
 
@@ -154,6 +155,9 @@ class RotaryGun(_Layout):
         if len(clicks) != 1 or len(clicks[0].words) != 2:
             raise s.error("cluster needs one \"click SOUND\" line: the click at each new barrel position")
         role["click"] = clicks[0].words[1]
+        fault = value_fault("sound", role["click"], self.resources)
+        if fault:
+            raise clicks[0].error("click %s" % fault)
         return role
 
 
