@@ -1,5 +1,7 @@
 #include "engine/camera.h"
 
+#include <cmath>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/registry.h"
@@ -25,6 +27,11 @@ SALVO_CLASS(UiRect) {
   c.field("pivot", &UiRect::pivot);
   c.field("takes_pointer", &UiRect::takes_pointer);
   c.field("order", &UiRect::order);
+  c.field("narrow_anchor_min", &UiRect::narrow_anchor_min);
+  c.field("narrow_anchor_max", &UiRect::narrow_anchor_max);
+  c.field("narrow_position", &UiRect::narrow_position);
+  c.field("narrow_size", &UiRect::narrow_size);
+  c.field("narrow_pivot", &UiRect::narrow_pivot);
 }
 
 glm::ivec2 Camera::pixel_size() const { return world().screen_size(); }
@@ -92,13 +99,30 @@ void UiRect::screen_rect(glm::vec2& lo, glm::vec2& hi) const {
     }
   }
   float k = world().ui_scale();
-  glm::vec2 alo = plo + (phi - plo) * anchor_min;
-  glm::vec2 ahi = plo + (phi - plo) * anchor_max;
-  glm::vec2 span = (ahi - alo) + size * k;
-  glm::vec2 pivot_at = alo + (ahi - alo) * pivot + anchored_position * k;
-  lo = pivot_at - span * pivot;
+  glm::vec2 amin = used_anchor_min(), amax = used_anchor_max(), piv = used_pivot();
+  glm::vec2 alo = plo + (phi - plo) * amin;
+  glm::vec2 ahi = plo + (phi - plo) * amax;
+  glm::vec2 span = (ahi - alo) + used_size() * k;
+  if (float least = takes_pointer ? world().min_touch() : 0.0f; least > 0.0f)
+    for (int axis = 0; axis < 2; ++axis)
+      if (amin[axis] == amax[axis]) span[axis] = std::max(span[axis], least);
+  glm::vec2 pivot_at = alo + (ahi - alo) * piv + used_position() * k;
+  lo = pivot_at - span * piv;
   hi = lo + span;
 }
+
+namespace {
+glm::vec2 narrow_or(const World& w, glm::vec2 narrow, glm::vec2 wide) {
+  if (!w.narrow()) return wide;
+  return {std::isnan(narrow.x) ? wide.x : narrow.x, std::isnan(narrow.y) ? wide.y : narrow.y};
+}
+}  // namespace
+
+glm::vec2 UiRect::used_anchor_min() const { return narrow_or(world(), narrow_anchor_min, anchor_min); }
+glm::vec2 UiRect::used_anchor_max() const { return narrow_or(world(), narrow_anchor_max, anchor_max); }
+glm::vec2 UiRect::used_position() const { return narrow_or(world(), narrow_position, anchored_position); }
+glm::vec2 UiRect::used_size() const { return narrow_or(world(), narrow_size, size); }
+glm::vec2 UiRect::used_pivot() const { return narrow_or(world(), narrow_pivot, pivot); }
 
 bool UiRect::contains_screen(glm::vec2 p) const {
   glm::vec2 lo, hi;

@@ -1,4 +1,5 @@
 #pragma once
+#include <limits>
 // The orthographic camera: size is half the visible height in world units; the aspect follows
 // the screen. A behaviour may replace the projection or the world-to-camera matrix each frame.
 #include <optional>
@@ -72,9 +73,21 @@ class UiRect : public Component {
   glm::vec2 pivot{0.5f, 0.5f};
   bool takes_pointer = false;  // widgets that react set this
   int order = 0;               // sorting among siblings' canvases; higher draws later
+  // Where it stands on a narrow screen (World::narrow), each where it differs from the above;
+  // NaN (the default) keeps the value above. There a rect that takes the pointer is also at
+  // least a finger's size each way it is not stretched (World::min_touch), about its pivot.
+  glm::vec2 narrow_anchor_min{kKeep}, narrow_anchor_max{kKeep}, narrow_position{kKeep}, narrow_size{kKeep},
+      narrow_pivot{kKeep};
+  static constexpr float kKeep = std::numeric_limits<float>::quiet_NaN();
 
   // The rect on screen in pixels (min corner, max corner), y up.
   void screen_rect(glm::vec2& lo, glm::vec2& hi) const;
+  // The values in use on this screen: the narrow ones on a narrow screen where set.
+  glm::vec2 used_anchor_min() const;
+  glm::vec2 used_anchor_max() const;
+  glm::vec2 used_position() const;
+  glm::vec2 used_size() const;
+  glm::vec2 used_pivot() const;
   bool contains_screen(glm::vec2 p) const;
 };
 

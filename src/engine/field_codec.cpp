@@ -109,6 +109,24 @@ template <int N> std::string VecCodec<N>::show(const V& v) {
   return s + ")";
 }
 
+template <int N> bool VecCodec<N>::parse(const std::string& t, V& out) {
+  std::string s = t;
+  for (char& c : s)
+    if (c == '(' || c == ')' || c == ',') c = ' ';
+  const char* p = s.c_str();
+  V v;
+  for (int i = 0; i < N; ++i) {
+    char* end = nullptr;
+    v[i] = std::strtof(p, &end);
+    if (end == p) return false;
+    p = end;
+  }
+  while (*p == ' ') ++p;
+  if (*p) return false;
+  out = v;
+  return true;
+}
+
 template struct VecCodec<2>;
 template struct VecCodec<3>;
 template struct VecCodec<4>;

@@ -109,6 +109,7 @@ template <int N> struct VecCodec {
   using V = glm::vec<N, float>;
   static bool load(V& f, const FieldData& j, LoadContext&, std::string& err);
   static std::string show(const V& v);
+  static bool parse(const std::string& t, V& out);  // as shown, "(x, y)", or "x y"
 };
 template <> struct FieldCodec<glm::vec2> : VecCodec<2> { static const char* type_name() { return "vec2"; } };
 template <> struct FieldCodec<glm::vec3> : VecCodec<3> { static const char* type_name() { return "vec3"; } };

@@ -22,6 +22,7 @@ SALVO_CLASS(UiImage) {
 SALVO_CLASS(UiText) {
   c.field("text", &UiText::text);
   c.field("font_size", &UiText::font_size);
+  c.field("narrow_font_size", &UiText::narrow_font_size);
   c.field("color", &UiText::color);
   c.field("align", &UiText::align);
   c.field("shown", &UiText::shown);
@@ -117,6 +118,10 @@ void take_pointer(Component& c) {
 }  // namespace
 
 UiButton::UiButton() = default;
+
+float UiText::used_font_size() const {
+  return world().narrow() && !std::isnan(narrow_font_size) ? narrow_font_size : font_size;
+}
 
 void UiButton::on_create() { take_pointer(*this); }
 

@@ -3,6 +3,7 @@
 // Click bindings come from scene data: { "target": "object name", "op": "operation", "arg": ... }
 // and call the operation by name on the named active object when the widget fires.
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -38,10 +39,12 @@ class UiText : public Component {
  public:
   std::string text;
   float font_size = 24.0f;  // reference pixels
+  float narrow_font_size = std::numeric_limits<float>::quiet_NaN();  // on a narrow screen, where set
   glm::vec4 color{1.0f};
   enum class Align { left, center, right } align = Align::center;
   bool shown = true;
   std::vector<std::string> upcoming;  // texts it may show next, readied ahead as for UiImage
+  float used_font_size() const;       // the one in use on this screen
 };
 
 class UiButton : public Component {

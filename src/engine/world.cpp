@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <limits>
 #include <utility>
 
 #include "engine/audio.h"
@@ -841,7 +842,43 @@ GameObject* World::hit_test_world(glm::vec2 screen) const {
     if (!best || (best_behind && !behind) || order >= best_order)
       best = &h.area->object(), best_order = order, best_behind = behind;
   }
+  if (best && !best_behind) return best;
+  if (GameObject* near = nearest_padded_hit(screen)) return near;
   return best;
+}
+
+// On a narrow screen a part of the gun drawn smaller than a finger still takes the finger that
+// lands within its padded area. A part the finger is on always wins (above); among the padded
+// ones the nearest centre does, so two small neighbours split the space between them.
+GameObject* World::nearest_padded_hit(glm::vec2 screen) const {
+  float least = min_touch();
+  if (least <= 0.0f) return nullptr;
+  GameObject* best = nullptr;
+  float best_d = 0.0f;
+  for (auto& h : hit_areas_) {
+    if (h.area->behind) continue;
+    glm::vec2 lo, hi;
+    touch_box(*h.area, lo, hi);
+    if (screen.x < lo.x || screen.x > hi.x || screen.y < lo.y || screen.y > hi.y) continue;
+    float d = glm::length(screen - (lo + hi) * 0.5f);
+    if (!best || d < best_d) best = &h.area->object(), best_d = d;
+  }
+  return best;
+}
+
+void World::touch_box(const HitArea& area, glm::vec2& lo, glm::vec2& hi) const {
+  lo = glm::vec2(0.0f), hi = glm::vec2(0.0f);
+  Camera* cam = main_camera();
+  if (!cam) return;
+  glm::mat4 m = area.object().world_matrix();
+  lo = glm::vec2(std::numeric_limits<float>::max()), hi = -lo;
+  for (glm::vec2 corner : {glm::vec2(-0.5f, -0.5f), glm::vec2(0.5f, -0.5f), glm::vec2(-0.5f, 0.5f), glm::vec2(0.5f, 0.5f)}) {
+    glm::vec2 local = area.offset + corner * area.size;
+    glm::vec2 p = cam->world_to_screen(glm::vec3(m * glm::vec4(local, 0.0f, 1.0f)));
+    lo = glm::min(lo, p), hi = glm::max(hi, p);
+  }
+  glm::vec2 grow = glm::max(glm::vec2(min_touch()) - (hi - lo), glm::vec2(0.0f)) * 0.5f;
+  lo -= grow, hi += grow;
 }
 
 GameObject* World::hit_test(glm::vec2 screen) const {
@@ -861,7 +898,14 @@ void World::set_screen_size(glm::ivec2 size) {
 
 // By height, so a wide screen keeps its layout; but never wider than a 4:3 screen of the same width
 // would be laid out, so an upright phone's interface still fits across it.
-float World::ui_scale() const { return std::min(float(screen_.y) / 720.0f, float(screen_.x) / 960.0f); }
+float World::ui_scale() const {
+  if (narrow()) return css_pixel() * kNarrowCssPerRef;
+  return std::min(float(screen_.y) / 720.0f, float(screen_.x) / 960.0f);
+}
+
+bool World::narrow() const { return screen_.y > screen_.x || float(screen_.x) < kNarrowWidthCss * css_pixel(); }
+
+float World::min_touch() const { return narrow() ? kMinTouchCss * css_pixel() : 0.0f; }
 
 SceneLoad* World::load_scene_async(std::string_view name) {
   auto l = std::make_unique<SceneLoad>();

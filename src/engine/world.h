@@ -184,14 +184,29 @@ class World {
   // The main camera: the active camera tagged "MainCamera", else the first active camera.
   Camera* main_camera() const;
   // UI scale: screen pixels per reference pixel (the interface is laid out for 1280x720); screens
-  // narrower than 4:3 scale by their width.
+  // narrower than 4:3 scale by their width. A narrow screen is sized in physical units instead:
+  // a reference pixel is kNarrowCssPerRef CSS pixels (1/96 inch each), so text and controls keep
+  // the size a finger and an eye need however few pixels across the screen is.
   float ui_scale() const;
+  // Upright, or under kNarrowWidthCss CSS pixels across: a phone held upright, a narrow window.
+  bool narrow() const;
+  // Screen pixels per CSS pixel.
+  float css_pixel() const { return screen_dpi_ / 96.0f; }
+  // On a narrow screen every control's touch area spans at least this many screen pixels each
+  // way (kMinTouchCss CSS pixels, about 9 mm); 0 elsewhere.
+  float min_touch() const;
+  static constexpr float kNarrowWidthCss = 600.0f;
+  static constexpr float kNarrowCssPerRef = 0.8f;
+  static constexpr float kMinTouchCss = 48.0f;
 
   // Hit testing at a screen point: the topmost interface rect that takes the pointer, else the
   // topmost world hit area (by draw order). Null when nothing is there.
   GameObject* hit_test(glm::vec2 screen) const;
   GameObject* hit_test_ui(glm::vec2 screen) const;
   GameObject* hit_test_world(glm::vec2 screen) const;
+  // A hit area's touch area on screen (min corner, max corner): its box, grown about its centre
+  // to min_touch() each way where it is smaller.
+  void touch_box(const HitArea& area, glm::vec2& lo, glm::vec2& hi) const;
   GameObject* pressed_object() const { return pressed_.get(); }
   // The widget under the pointer.
   GameObject* hovered_widget() const { return hovered_ui_.get(); }
@@ -220,6 +235,7 @@ class World {
   void attach(GameObject& obj, Component& c);
 
  private:
+  GameObject* nearest_padded_hit(glm::vec2 screen) const;
   struct Slot;
   struct Running;
   struct Timer;

@@ -106,11 +106,13 @@ engine::Sequence main_init::Init() {
   if (engine::Camera* cam = world().main_camera()) cam->orthographic_size = camera_size_for(cam->aspect());
   laid_out_for_ = world().screen_size();
   M_Parent->position = {0.0f, 0.0f, -3.0f};
-  if (engine::GameObject* drag = find("MasterParent_drag")) drag->set_world_position({0.0f, 0.0f, 1.0f});
+  gun_home = {0.0f, 0.0f, 1.0f};
+  if (engine::GameObject* drag = find("MasterParent_drag")) drag->set_world_position(gun_home);
   destroy_clones();
   go_GUN = w >= 0 ? spawn_weapon(w) : nullptr;
   gun_record::open(go_GUN ? oruzja_podaci[size_t(w)][0] : std::string());
   fit_to_screen(go_GUN.get());
+  place_gun();
   if (w >= 0) layout_tool_buttons(w);
   // The tool buttons work the parts of the gun just spawned.
   if (panel_gun_meny) gunscene::aim_tool_buttons(*panel_gun_meny.get(), go_GUN.get());
@@ -169,15 +171,69 @@ void main_init::scale_for_screen() {
     gun->scale = gun_scale_for(aspect, gun_design_scale_.x, gun_design_scale_);
 }
 
+namespace {
+// What the gun draws, in world units; false when it draws nothing.
+bool drawn_bounds(engine::GameObject& root, glm::vec2& lo, glm::vec2& hi) {
+  bool any = false;
+  auto visit = [&](auto& self, engine::GameObject& o) -> void {
+    if (!o.active_self()) return;
+    for (auto* r : o.get_all<engine::SpriteRenderer>()) {
+      if (!r->shown || !r->sprite) continue;
+      glm::vec2 a, b;
+      r->bounds(a, b);
+      lo = any ? glm::min(lo, a) : a, hi = any ? glm::max(hi, b) : b, any = true;
+    }
+    for (engine::GameObject* c : o.children()) self(self, *c);
+  };
+  visit(visit, root);
+  return any;
+}
+}  // namespace
+
+// Upright, the shape's rule leaves the gun small in the middle of a tall screen. There it is
+// scaled to span the width (and no more than a third of the height) and stands in the upper
+// half, clear of the top row of buttons, so the lower half is free for the thumbs and controls.
+void main_init::place_gun() {
+  engine::Camera* cam = world().main_camera();
+  engine::GameObject* drag = find("MasterParent_drag");
+  engine::GameObject* gun = go_GUN.get();
+  gun_home = {0.0f, 0.0f, 1.0f};
+  glm::vec2 lo, hi;
+  if (!world().narrow() || !cam || !drag || !gun || !M_Parent || !drawn_bounds(*gun, lo, hi)) {
+    if (drag) drag->set_world_position(gun_home);
+    return;
+  }
+  // Measured against the widest zoom step's view, so a turn while zoomed in lays out the same.
+  float view_h = 2.0f * camera_size_for(cam->aspect()), view_w = view_h * cam->aspect();
+  glm::vec2 size = hi - lo;
+  if (size.x <= 0.0f || size.y <= 0.0f) return;
+  float grow = std::min(0.94f * view_w / size.x, view_h / 3.0f / size.y);
+  M_Parent->scale *= grow;
+  // Scaled about the holder, so the drawn centre moves with the scale.
+  glm::vec3 holder = drag->world_position();
+  glm::vec2 centre = glm::vec2(holder) + ((lo + hi) * 0.5f - glm::vec2(holder)) * grow;
+  glm::vec3 cam_at = cam->object().world_position();
+  glm::vec2 want{cam_at.x, cam_at.y + 0.2f * view_h};
+  gun_home = glm::vec3(glm::vec2(holder) + want - centre, holder.z);
+  drag->set_world_position(gun_home);
+}
+
 // What the set-up fits to the screen, fitted again; the gun, the rounds, the feed, the handle,
 // the selector, the zoom step and where the gun was dragged stay as they are.
 void main_init::relayout() {
   laid_out_for_ = world().screen_size();
   if (engine::Camera* cam = world().main_camera())
     cam->orthographic_size = btn_Zoom::camera_size(btn_Zoom::zoom_ratio, cam->aspect());
-  if (M_Parent) scale_for_screen();
-  if (panel_gun_meny)
-    if (engine::GameObject* name = panel_gun_meny->find_child("txt_gun_name")) place_name(*name);
+  // A gun resting at home moves to the new screen's home; one the player dragged stays.
+  engine::GameObject* drag = find("MasterParent_drag");
+  bool at_home = drag && glm::length(drag->world_position() - gun_home) < 1e-3f;
+  if (M_Parent) {
+    glm::vec3 keep = drag ? drag->world_position() : glm::vec3(0.0f);
+    scale_for_screen();
+    place_gun();
+    if (drag && !at_home) drag->set_world_position(keep);
+  }
+  place_tool_buttons();
   // The parts that size themselves to the screen (backdrops, emitters) do it again, after the
   // camera has its new size.
   for (engine::GameObject* o : world().all_objects())
@@ -193,7 +249,6 @@ void main_init::layout_tool_buttons(int w) {
   engine::GameObject* name = panel_gun_meny->find_child("txt_gun_name");
   if (name)
     if (auto* t = name->get<engine::UiText>()) t->text = oruzja_podaci[size_t(w)][0];
-  float y = -100.0f;
   for (int k = 1; k <= weapon_tables::kToolButtons; ++k) {
     engine::GameObject* btn = panel_gun_meny->find_child(kButtonPrefix + std::to_string(k));
     if (!btn) continue;
@@ -206,10 +261,34 @@ void main_init::layout_tool_buttons(int w) {
     }
     btn->set_active(true);
     if (image) image->sprite = world().assets().sprite(kIconPrefix + std::to_string(k - 1));
-    if (auto* rect = btn->get<engine::UiRect>()) rect->anchored_position.y = y;
-    y -= 50.0f;
   }
-  if (name) place_name(*name);
+  place_tool_buttons();
+}
+
+// The shown buttons in order, 50 reference pixels apart down the right edge. On a narrow screen
+// they are a grid in the lower right, above the zoom button: the fire button nearest the thumb,
+// each a finger's size, as many to a row as the width takes.
+void main_init::place_tool_buttons() {
+  if (!panel_gun_meny) return;
+  constexpr float kNarrowSize = 72.0f, kNarrowPitch = 88.0f, kNarrowMargin = 16.0f, kNarrowBottom = 188.0f;
+  float k = world().ui_scale();
+  float width = k > 0.0f ? float(world().screen_size().x) / k : 0.0f;
+  int columns = std::max(1, int((width - 2.0f * kNarrowMargin) / kNarrowPitch));
+  int shown = 0;
+  for (int i = 1; i <= weapon_tables::kToolButtons; ++i) {
+    engine::GameObject* btn = panel_gun_meny->find_child(kButtonPrefix + std::to_string(i));
+    auto* rect = btn && btn->active_self() ? btn->get<engine::UiRect>() : nullptr;
+    if (!rect) continue;
+    rect->anchored_position.y = -100.0f - 50.0f * float(shown);
+    int col = shown % columns, row = shown / columns;
+    rect->narrow_anchor_min = rect->narrow_anchor_max = {1.0f, 0.0f};
+    rect->narrow_pivot = {0.5f, 0.5f};
+    rect->narrow_size = {kNarrowSize, kNarrowSize};
+    rect->narrow_position = {-(kNarrowMargin + kNarrowSize * 0.5f + kNarrowPitch * float(col)),
+                             kNarrowBottom + kNarrowPitch * float(row)};
+    ++shown;
+  }
+  if (engine::GameObject* name = panel_gun_meny->find_child("txt_gun_name")) place_name(*name);
 }
 
 // Keeps the name clear of the buttons at the top left and of the tool column on narrow screens.
@@ -412,6 +491,7 @@ SALVO_CLASS(main_init) {
   c.field("txt_not_built", &main_init::txt_not_built);
   c.static_field("_unlimitAmmo", &main_init::_unlimitAmmo);
   c.static_field("advOnStart", &main_init::advOnStart);
+  c.static_field("gun_home", &main_init::gun_home);
   c.static_field("oruzja_podaci", &main_init::oruzja_podaci);
   c.static_field("oruzja_opis", &main_init::oruzja_opis);
   c.static_field("checkKontrole_b", &main_init::checkKontrole_b);

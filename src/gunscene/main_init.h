@@ -74,6 +74,8 @@ class main_init : public engine::Behaviour, public shared::main_init {
   void relayout();
   void scale_for_screen();
   void layout_tool_buttons(int w);
+  void place_tool_buttons();  // the shown ones: a column at the right, or a grid low on a narrow screen
+  void place_gun();           // its home: the middle, or across the upper half of a narrow screen
   void place_name(engine::GameObject& label);
   void create_sound_sources();
   void apply_backdrop();

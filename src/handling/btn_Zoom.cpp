@@ -32,7 +32,7 @@ void btn_Zoom::klik_zoom() {
   if (zoom_ratio != 0) return;
   // Back at the widest view, undo any drag of the gun.
   if (engine::GameObject* holder = find_or_warn("MasterParent")) holder->position = {0.0f, 0.0f, -3.0f};
-  if (engine::GameObject* drag = find_or_warn("MasterParent_drag")) drag->set_world_position({0.0f, 0.0f, 1.0f});
+  if (engine::GameObject* drag = find_or_warn("MasterParent_drag")) drag->set_world_position(shared::main_init::gun_home);
 }
 
 void btn_Zoom::show_step(int step) {

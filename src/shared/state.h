@@ -121,6 +121,9 @@ struct _swipe {
 struct main_init {
   static inline bool _unlimitAmmo = false;  // Toggle::unlimited_ammo: the counters stop decreasing
   static inline bool advOnStart = false;    // the gun side has been shown for 0.3 s
+  // Where the gun's drag holder rests on this screen (the widest zoom step goes back there): the
+  // middle, or the upper half of an upright phone, whose lower half holds the controls.
+  static inline glm::vec3 gun_home{0.0f, 0.0f, 1.0f};
   // The weapon tables by weapon index: names and tool buttons, and the chooser's descriptions.
   static inline weapon_tables::Table oruzja_podaci = weapon_tables::make_podaci();
   static inline weapon_tables::Table oruzja_opis = weapon_tables::make_opis();

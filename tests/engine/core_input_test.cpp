@@ -203,6 +203,82 @@ TEST_F(CoreHitTesting, InterfaceFirstThenTheTopmostWorldAreaByOrder) {
   EXPECT_EQ(world.hit_test_ui(screen_of({-4, 0})), nullptr);
 }
 
+// An upright phone (390x844 CSS pixels at 3 screen pixels each): parts drawn smaller than a
+// finger take a touch within 48 CSS pixels of their own size; a part under the finger still
+// wins, and between two small neighbours the nearer centre does. Widgets that take the pointer
+// grow to that size where they are not stretched; a wide screen keeps every size as it is.
+TEST_F(CoreHitTesting, NarrowScreensGiveSmallPartsAndButtonsAFingersReach) {
+  engine::World w;
+  engine::GameObject* cam = w.create("Main Camera");
+  cam->tag = "MainCamera";
+  auto* c = cam->add<engine::Camera>();
+  c->orthographic_size = 4.2f;
+  auto small = [&](const char* name, glm::vec2 at, glm::vec2 size) {
+    engine::GameObject* o = w.create(name);
+    o->position = glm::vec3(at, 0.0f);
+    o->add<engine::HitArea>()->size = size;
+    o->add<engine::SpriteRenderer>();
+    return o;
+  };
+  small("trigger", {0, 0}, {0.1f, 0.05f});
+  small("selector", {0.3f, 0}, {0.1f, 0.1f});
+  small("big", {-2.0f, 0}, {1.0f, 1.0f});
+  engine::GameObject* frame = small("frame", {0, 0}, {8.0f, 8.0f});
+  frame->get<engine::HitArea>()->behind = true;
+  engine::GameObject* btn = w.create("button");
+  auto* r = btn->add<engine::UiRect>();
+  r->size = {20, 20};
+  r->takes_pointer = true;
+  engine::GameObject* bar = w.create("bar");
+  auto* rb = bar->add<engine::UiRect>();
+  rb->anchor_min = {0, 0.5f}, rb->anchor_max = {1, 0.5f}, rb->size = {0, 10};
+  rb->takes_pointer = true;
+
+  w.set_screen_size({1170, 2532});
+  w.set_screen_dpi(288.0f);
+  ASSERT_TRUE(w.narrow());
+  const float px = w.css_pixel();  // 3
+  glm::vec2 trigger = c->world_to_screen({0, 0, 0}), selector = c->world_to_screen({0.3f, 0, 0});
+  auto at = [&](glm::vec2 p) {
+    engine::GameObject* o = w.hit_test_world(p);
+    return o ? o->name() : std::string("(nothing)");
+  };
+  const struct {
+    const char* where;
+    glm::vec2 p;
+    const char* hit;
+  } cases[] = {
+      {"on the trigger", trigger, "trigger"},
+      {"20 CSS px below the trigger", trigger + glm::vec2(0, -20 * px), "trigger"},
+      {"30 CSS px below: past a finger's reach", trigger + glm::vec2(0, -30 * px), "frame"},
+      {"between the two, nearer the selector", (trigger + selector) * 0.5f + glm::vec2(5 * px, 0), "selector"},
+      {"on the big part's edge", c->world_to_screen({-1.55f, 0.45f, 0}), "big"},
+      {"just off the big part: it is finger-sized already", c->world_to_screen({-1.45f, 0.0f, 0}) + glm::vec2(12 * px, 0), "frame"},
+  };
+  for (const auto& k : cases) EXPECT_EQ(at(k.p), k.hit) << k.where;
+  glm::vec2 lo, hi;
+  w.touch_box(*w.find("trigger")->get<engine::HitArea>(), lo, hi);
+  EXPECT_NEAR(hi.y - lo.y, 48 * px, 0.01f);
+
+  r->screen_rect(lo, hi);
+  EXPECT_NEAR(hi.x - lo.x, 48 * px, 0.01f);
+  EXPECT_NEAR(hi.y - lo.y, 48 * px, 0.01f);
+  rb->screen_rect(lo, hi);
+  EXPECT_NEAR(hi.x - lo.x, 1170.0f, 0.01f);  // stretched across: as the screen is
+  EXPECT_NEAR(hi.y - lo.y, 48 * px, 0.01f);
+  r->takes_pointer = false;
+  r->screen_rect(lo, hi);
+  EXPECT_NEAR(hi.x - lo.x, 20 * w.ui_scale(), 0.01f);  // decoration keeps its size
+
+  // The same phone on its side is not narrow: sizes and areas are as designed.
+  w.set_screen_size({2532, 1170});
+  ASSERT_FALSE(w.narrow());
+  EXPECT_EQ(at(c->world_to_screen({0, 0, 0}) + glm::vec2(0, -20 * px)), "frame");
+  r->takes_pointer = true;
+  r->screen_rect(lo, hi);
+  EXPECT_NEAR(hi.x - lo.x, 20 * w.ui_scale(), 0.01f);
+}
+
 TEST_F(CoreHitTesting, WorldAreasGetPressDragHoverAndReleaseEvenWhenLeftBehind) {
   using E = std::vector<std::string>;
   glm::vec2 on = screen_of({-4, 0.5f}), still_on = screen_of({-3.5f, 0.2f}), off = screen_of({6, -4});

@@ -78,6 +78,9 @@ class RenderFrame : public ::testing::Test {
     ASSERT_TRUE(window.open("render test", {320, 240}, true));
     renderer = std::make_unique<engine::platform::Renderer>(window);
     world->set_screen_size(window.size());
+    // The small frame stands for a full-size screen: at this density it is 640 CSS pixels
+    // across, clear of the narrow layout.
+    world->set_screen_dpi(48.0f);
     GameObject* cam = world->create("Main Camera");
     cam->tag = "MainCamera";
     camera = cam->add<engine::Camera>();

@@ -127,7 +127,8 @@ class GunSceneTest : public ::testing::Test {
   void build_panel() {
     auto& w = *world;
     panel = w.create("panel_gun_menu", init_menu_main);
-    panel->add<engine::UiRect>();
+    auto* whole = panel->add<engine::UiRect>();  // the whole screen, as in the scene
+    whole->anchor_min = {0, 0}, whole->anchor_max = {1, 1}, whole->size = {0, 0};
     w.create("txt_gun_name", panel)->add<engine::UiText>();
     for (int k = 1; k <= 9; ++k) {
       auto* b = w.create("btn_gun_meny_" + std::to_string(k), panel);

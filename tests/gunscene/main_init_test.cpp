@@ -61,11 +61,92 @@ INSTANTIATE_TEST_SUITE_P(
                       Band{"edge_1_58", {1580, 1000}, 0.8022f, 1.0f, 1.0f, 5.0f},
                       Band{"just_below_1_58", {1579, 1000}, 0.8012f, 1.0f, 1.0f, 4.2f},
                       // Below 4:3 the gun fits the width as it does at 4:3, where the shape's
-                      // formula would shrink it to nothing and turn it over.
-                      Band{"square", {1000, 1000}, 0.4167f, 1.03f, 1.05f, 4.2f},
-                      Band{"portrait_1400x1800", {1400, 1800}, 0.3241f, 1.03f, 1.05f, 4.2f},
-                      Band{"phone_portrait_800x1280", {800, 1280}, 0.2604f, 1.03f, 1.05f, 4.2f}),
+                      // formula would shrink it to nothing and turn it over. (Upright screens
+                      // have the narrow layout, below.)
+                      Band{"square", {1000, 1000}, 0.4167f, 1.03f, 1.05f, 4.2f}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What the gun draws, in world units.
+void drawn(engine::GameObject& o, glm::vec2& lo, glm::vec2& hi, bool& any) {
+  for (auto* r : o.get_all<engine::SpriteRenderer>()) {
+    if (!r->shown || !r->sprite) continue;
+    glm::vec2 a, b;
+    r->bounds(a, b);
+    lo = any ? glm::min(lo, a) : a, hi = any ? glm::max(hi, b) : b, any = true;
+  }
+  for (auto* c : o.children()) drawn(*c, lo, hi, any);
+}
+
+// Upright (a phone, a tall window) and narrow (under 600 CSS pixels) screens: the gun spans the
+// view's width, or a third of its height where that binds first, and stands in the upper half;
+// the widest zoom step takes it back there. Wide screens keep it in the middle.
+TEST_F(GunSceneTest, NarrowScreensSpanTheGunAcrossTheWidthInTheUpperHalf) {
+  struct Case {
+    const char* name;
+    glm::ivec2 screen;
+    float dpi;
+    bool narrow;
+  } cases[] = {{"phone upright", {800, 1280}, 96, true},
+               {"tall window", {1400, 1800}, 96, true},
+               {"dense phone upright", {1170, 2532}, 288, true},
+               {"narrow landscape window", {560, 400}, 96, true},
+               {"dense phone on its side", {2532, 1170}, 288, false},
+               {"wide window", {1920, 1080}, 96, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset_class_state();
+    build(c.screen);
+    world->set_screen_dpi(c.dpi);
+    open();
+    ASSERT_NE(gun(), nullptr);
+    EXPECT_EQ(world->narrow(), c.narrow);
+    EXPECT_EQ(master->position, glm::vec3(0, 0, -3));
+    EXPECT_EQ(drag->world_position(), main_init::gun_home);
+    glm::vec2 lo, hi;
+    bool any = false;
+    drawn(*gun(), lo, hi, any);
+    ASSERT_TRUE(any);
+    float view_h = 2.0f * camera->orthographic_size, view_w = view_h * camera->aspect();
+    glm::vec2 size = hi - lo, centre = (lo + hi) * 0.5f;
+    if (!c.narrow) {
+      EXPECT_EQ(main_init::gun_home, glm::vec3(0, 0, 1));
+      continue;
+    }
+    // One of the two limits binds, and neither is passed.
+    EXPECT_LE(size.x, 0.94f * view_w + 1e-3f);
+    EXPECT_LE(size.y, view_h / 3.0f + 1e-3f);
+    EXPECT_TRUE(std::abs(size.x - 0.94f * view_w) < 1e-3f || std::abs(size.y - view_h / 3.0f) < 1e-3f);
+    EXPECT_NEAR(centre.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(centre.y, 0.2f * view_h, 1e-3f);
+    EXPECT_GT(lo.y, 0.0f);  // the lower half is free for the controls
+
+    // Zoomed in and dragged away, the widest step brings it home again.
+    drag->set_world_position({0.5f, -1.0f, 1.0f});
+    btn_Zoom::zoom_ratio = 2;
+    auto* zoom = world->create("btn_zoom", init_menu_main)->add<btn_Zoom>();
+    zoom->klik_zoom();
+    EXPECT_EQ(btn_Zoom::zoom_ratio, 0);
+    EXPECT_EQ(drag->world_position(), main_init::gun_home);
+  }
+}
+
+// Turned from wide to upright and back, the gun moves to the new screen's home when it rests
+// at home, and stays where the player dragged it otherwise.
+TEST_F(GunSceneTest, ATurnedScreenMovesAGunAtHomeAndKeepsADraggedOne) {
+  build({1920, 1080});
+  open();
+  world->set_screen_size({800, 1280});
+  world->run_frames(1);
+  glm::vec3 upright_home = main_init::gun_home;
+  EXPECT_GT(upright_home.y, 0.5f);
+  EXPECT_EQ(drag->world_position(), upright_home);
+  drag->set_world_position({0.3f, 0.2f, 1.0f});
+  world->set_screen_size({1920, 1080});
+  world->run_frames(1);
+  EXPECT_EQ(main_init::gun_home, glm::vec3(0, 0, 1));
+  EXPECT_EQ(drag->world_position(), glm::vec3(0.3f, 0.2f, 1.0f));
+  EXPECT_NEAR(master->scale.x, 1.0f, 1e-5);
+}
 
 TEST_F(GunSceneTest, OpeningAgainReplacesTheGunAndClearsLeftOverSpawns) {
   build();
@@ -119,6 +200,37 @@ TEST_P(ToolButtons, ShownButtonsStackFromTheTopAndTheRestAreHidden) {
     EXPECT_FLOAT_EQ(b->get<engine::UiRect>()->anchored_position.y, y);
     EXPECT_FLOAT_EQ(b->get<engine::UiRect>()->anchored_position.x, 7.0f);
     y -= 50.0f;
+  }
+}
+
+// On an upright phone the same buttons stand as a grid in the lower right, each at least a
+// finger's size (48 CSS pixels), none over another, inside the screen and below its middle.
+TEST_P(ToolButtons, OnANarrowScreenTheyAreAGridOfFingerSizedButtonsLowDown) {
+  const Layout& l = GetParam();
+  for (float dpi : {96.0f, 288.0f}) {
+    SCOPED_TRACE("dpi " + std::to_string(int(dpi)));
+    reset_class_state();
+    build({int(390 * dpi / 96), int(844 * dpi / 96)}, l.weapon);
+    world->set_screen_dpi(dpi);
+    open();
+    std::vector<std::pair<glm::vec2, glm::vec2>> boxes;
+    for (int k : l.shown) {
+      glm::vec2 lo, hi;
+      button(k)->get<engine::UiRect>()->screen_rect(lo, hi);
+      glm::vec2 css = (hi - lo) / world->css_pixel();
+      EXPECT_GE(std::min(css.x, css.y), 48.0f) << "button " << k;
+      EXPECT_GE(lo.x, 0.0f);
+      EXPECT_LE(hi.x, float(world->screen_size().x));
+      EXPECT_GE(lo.y, 0.0f);
+      EXPECT_LT(hi.y, world->screen_size().y * 0.5f);
+      for (auto& [a, b] : boxes)
+        EXPECT_FALSE(lo.x < b.x && a.x < hi.x && lo.y < b.y && a.y < hi.y) << "button " << k << " overlaps";
+      boxes.push_back({lo, hi});
+    }
+    // The fire button is the one nearest the bottom-right corner, under the thumb.
+    glm::vec2 lo1, hi1;
+    button(1)->get<engine::UiRect>()->screen_rect(lo1, hi1);
+    for (auto& [a, b] : boxes) EXPECT_GE(hi1.x, b.x - 1e-3f);
   }
 }
 

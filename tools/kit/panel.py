@@ -2,9 +2,10 @@
 
 A row is `KEY | label`: the localisation key of the toggle's label and the English text shown until
 the language file answers. Toggle n is "toggle_NN", laid out in columns top to bottom as the
-skeleton's "layout" says; the skeleton's "toggle" block is the pattern, in which "$name", "$key",
-"$text" and "$position" stand for the row's own values. A row whose label is "-" keeps its toggle
-number and its stored value but shows no control: nothing reads that toggle.
+skeleton's "layout" says (and, for narrow screens, as its "narrow" part says); the skeleton's
+"toggle" block is the pattern, in which "$name", "$key", "$text", "$position" and "$narrow_position"
+stand for the row's own values. A row whose label is "-" keeps its toggle number and its stored
+value but shows no control: nothing reads that toggle.
 """
 
 import copy
@@ -57,8 +58,15 @@ def build(skeleton, rows, where):
         per, xs = layout["per_column"], layout["columns_x"]
     except (KeyError, TypeError) as e:
         raise KitError("%s: the skeleton needs layout.per_column, layout.columns_x, toggle and panel (%s)" % (where, e))
-    if sum(1 for r in rows if r[2] != "-") > per * len(xs):
-        raise KitError("%s: %d toggles do not fit %d columns of %d" % (where, len(rows), len(xs), per))
+    narrow = layout.get("narrow", layout)
+    try:
+        narrow_per, narrow_xs = narrow["per_column"], narrow["columns_x"]
+    except (KeyError, TypeError) as e:
+        raise KitError("%s: layout.narrow needs per_column, columns_x, top and step (%s)" % (where, e))
+    shown_rows = sum(1 for r in rows if r[2] != "-")
+    for p, x in ((per, xs), (narrow_per, narrow_xs)):
+        if shown_rows > p * len(x):
+            raise KitError("%s: %d toggles do not fit %d columns of %d" % (where, shown_rows, len(x), p))
     holder = find(panel, "toggles")
     settings = next((c for c in panel.get("components", []) if "checkKontrole" in c), None)
     if holder is None or settings is None:
@@ -75,7 +83,9 @@ def build(skeleton, rows, where):
             continue
         name = "toggle_%02d" % i
         pos = [xs[shown // per], layout["top"] + layout["step"] * (shown % per)]
+        narrow_pos = [narrow_xs[shown // narrow_per], narrow["top"] + narrow["step"] * (shown % narrow_per)]
         shown += 1
-        holder["children"].append(fill(pattern, {"$name": name, "$key": key, "$text": label, "$position": pos}))
+        holder["children"].append(fill(pattern, {"$name": name, "$key": key, "$text": label, "$position": pos,
+                                                 "$narrow_position": narrow_pos}))
         settings["checkKontrole"].append("toggles/" + name)
     return panel

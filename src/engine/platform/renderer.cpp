@@ -331,7 +331,7 @@ struct Renderer::Impl {
     TextAlign align;
   };
   LabelSize label_size(const World& world, const UiText& t, glm::vec2 lo_out, glm::vec2 hi_out) const {
-    int px = std::max(1, int(std::lround(t.font_size * world.ui_scale() * to_out.y)));
+    int px = std::max(1, int(std::lround(t.used_font_size() * world.ui_scale() * to_out.y)));
     int wrap = std::max(0, int(std::floor(hi_out.x - lo_out.x)));
     auto align = t.align == UiText::Align::left ? TextAlign::left
                : t.align == UiText::Align::right ? TextAlign::right : TextAlign::center;
