@@ -8,7 +8,7 @@ find_program(GZIP gzip REQUIRED)
 
 set(SALVO_APP_ID org.salvo.Salvo)
 set(SALVO_ICON_SVG ${CMAKE_SOURCE_DIR}/data/sprites/ui/app_icon.svg)
-set(SALVO_ICON_SIZES 16 24 32 48 64 128 256 512)
+set(SALVO_ICON_SIZES 16 24 32 48 64 128 192 256 512)
 
 # An installed program looks for its assets here, relative to its own folder.
 file(RELATIVE_PATH SALVO_ASSETS_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/salvo)

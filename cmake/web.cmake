@@ -1,12 +1,15 @@
 # The browser build (Emscripten): the same game and platform layer compiled to wasm, written as a
-# folder any static web server can serve: index.html, salvo.js, salvo.wasm and salvo.data (the
-# assets, preloaded before the game starts). `make web` configures it with the `web` preset.
+# folder any static web server can serve: index.html, page.js, salvo.js, salvo.wasm and salvo.data
+# (the assets, preloaded before the game starts), the app manifest with its icons, the service
+# worker that keeps them for offline play, and a .gz and .br copy beside each file
+# (scripts/serve-web sends them). `make web` configures it with the `web` preset.
 #
 # SALVO_WEB_PREFIX holds SDL2, SDL2_image, SDL2_ttf, FreeType and SQLite built for wasm
 # (scripts/web-deps). SALVO_WEB_ASSETS is a desktop build's asset folder: the sounds in it are
 # made by a tool that runs on this machine, so the browser build packs what that build made.
 set(SALVO_WEB_PREFIX "" CACHE PATH "wasm libraries built by scripts/web-deps")
 set(SALVO_WEB_ASSETS "${CMAKE_SOURCE_DIR}/build/assets" CACHE PATH "a desktop build's asset folder")
+set(SALVO_WEB_ICONS "${CMAKE_SOURCE_DIR}/build/icons" CACHE PATH "a desktop build's rasterised icons")
 if(NOT EXISTS "${SALVO_WEB_PREFIX}/lib/libSDL2.a")
   message(FATAL_ERROR "SALVO_WEB_PREFIX (${SALVO_WEB_PREFIX}) holds no wasm SDL2: run scripts/web-deps (make web does)")
 endif()
@@ -59,8 +62,23 @@ set_target_properties(salvo PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${site} SUFFIX "
   LINK_DEPENDS "${browser}/pre.js")
 
 # The page around the game; the assets are packed again whenever the desktop build changes them.
+set(icon_name org.salvo.Salvo.png)
+foreach(size 192 512)
+  if(NOT EXISTS "${SALVO_WEB_ICONS}/${size}x${size}/apps/${icon_name}")
+    message(FATAL_ERROR "SALVO_WEB_ICONS (${SALVO_WEB_ICONS}) has no ${size}x${size} icon: build the desktop game first (make web does)")
+  endif()
+endforeach()
 add_custom_target(salvo_page ALL
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${browser}/index.html ${browser}/page.js ${site}/
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${browser}/index.html ${browser}/page.js ${browser}/manifest.webmanifest ${site}/
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${SALVO_WEB_ICONS}/192x192/apps/${icon_name} ${site}/icon-192.png
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${SALVO_WEB_ICONS}/512x512/apps/${icon_name} ${site}/icon-512.png
   COMMENT "Copying the page")
+# Once everything is in place: the build's name, its service worker and the compressed copies.
+find_program(SALVO_NODE NAMES node nodejs REQUIRED)
+add_custom_target(salvo_site ALL
+  COMMAND ${SALVO_NODE} ${CMAKE_SOURCE_DIR}/cmake/web/finish_site.js ${site} ${browser}/sw.js
+  DEPENDS ${CMAKE_SOURCE_DIR}/cmake/web/finish_site.js ${browser}/sw.js
+  COMMENT "Naming the build, writing its service worker and compressed copies")
+add_dependencies(salvo_site salvo salvo_page)
 file(GLOB_RECURSE web_assets CONFIGURE_DEPENDS ${SALVO_WEB_ASSETS}/*)
 set_property(TARGET salvo APPEND PROPERTY LINK_DEPENDS ${web_assets})

@@ -147,6 +147,7 @@ bool App::start() {
   world_->set_screen_dpi(window_->dpi());
   engine::platform::answer_page([this](std::string_view q) { return answer_page(q); });
   engine::platform::when_page_hidden([this] { store_->save(); });
+  engine::platform::when_page_back([this] { world_->input().press_back(); });
   return true;
 }
 
@@ -247,11 +248,20 @@ bool App::open_start_scene() {
 
 bool App::stopping() const { return quit_ || world_->quit_requested() || engine::platform::stop_signal() != 0; }
 
+// A player holding the phone at a gun is not touching it all the time (aiming, listening).
+void App::keep_screen_on_at_a_gun() {
+  bool at_gun = !world_->components_of("main_init").empty();
+  if (at_gun == screen_kept_on_) return;
+  screen_kept_on_ = at_gun;
+  engine::platform::keep_screen_on(at_gun);
+}
+
 bool App::frame() {
   if (!window_->poll(*world_)) quit_ = true;
   keys_.update(*world_);
   auto t0 = Clock::now();
   world_->step();
+  keep_screen_on_at_a_gun();
   double update = us_since(t0);
   auto t1 = Clock::now();
   // The window's loop leaves a frame that shows what the window shows already undrawn; a picture

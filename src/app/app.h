@@ -51,6 +51,7 @@ class App {
   // from the bottom-left); "" otherwise.
   std::string answer_page(std::string_view question);
   bool stopping() const;  // the window closed or a stop signal came
+  void keep_screen_on_at_a_gun();  // the screen stays on while the gun side is shown
   bool screenshot(const std::filesystem::path& file);
   // The game's requests for a picture of the screen (the desktop's share): read back now,
   // written on a worker, answered on the main loop once written.
@@ -86,6 +87,7 @@ class App {
   std::unique_ptr<engine::LiveLoop> live_;  // the window's loop (engine/live_loop.h); null for headless runs and scripts
   KeyboardControls keys_;
   bool quit_ = false;
+  bool screen_kept_on_ = false;
   long frames_ = 0;
   struct Second {
     double cpu;  // process CPU seconds so far

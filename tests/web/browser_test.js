@@ -23,20 +23,24 @@ const check = (ok, what) => {
   if (!ok) failures.push(what);
 };
 
-// The folder as a static server on loopback serves it, nothing outside it.
+// The folder as scripts/serve-web serves it (the players' server), on a free loopback port.
 function serve(dir) {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
-  const server = http.createServer((req, res) => {
-    const url = new URL(req.url, 'http://localhost');
-    const file = path.resolve(dir, '.' + decodeURIComponent(url.pathname === '/' ? '/index.html' : url.pathname));
-    if (!file.startsWith(dir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404).end();
-      return;
-    }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(res);
+  const { spawn } = require('child_process');
+  const script = path.join(__dirname, '..', '..', 'scripts', 'serve-web');
+  const server = spawn('python3', [script, '--dir', dir, '--port', '0'], { stdio: ['ignore', 'pipe', 'ignore'] });
+  return new Promise((resolve, reject) => {
+    let out = '';
+    server.on('error', reject);
+    server.on('exit', (code) => reject(new Error('serve-web ended with status ' + code + ': ' + out)));
+    server.stdout.on('data', (chunk) => {
+      out += chunk;
+      const m = /on (http:\/\/\S+?):(\d+)\//.exec(out);
+      if (m) {
+        server.removeAllListeners('exit');
+        resolve({ process: server, port: Number(m[2]), close: () => server.kill() });
+      }
+    });
   });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
 // A PNG (8-bit RGB or RGBA, not interlaced, as Chromium writes them) as RGBA pixels.
@@ -93,9 +97,14 @@ function differs(a, b) {
   return n / (a.length / 4);
 }
 
-function gzippedSize(dir) {
-  return fs.readdirSync(dir).filter((f) => !f.endsWith('.png'))
-    .reduce((sum, f) => sum + zlib.gzipSync(fs.readFileSync(path.join(dir, f)), { level: 9 }).length, 0);
+// The game's five files as they travel: raw, and the gzip and brotli copies beside them.
+const kFiles = ['index.html', 'page.js', 'salvo.js', 'salvo.wasm', 'salvo.data'];
+function sizes(dir) {
+  const size = (f) => (fs.existsSync(f) ? fs.statSync(f).size : NaN);
+  return kFiles.map((f) => {
+    const file = path.join(dir, f);
+    return { file: f, raw: size(file), gz: size(file + '.gz'), br: size(file + '.br') };
+  });
 }
 
 const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
@@ -312,13 +321,45 @@ async function badAddress(browser, base) {
   await page.close();
 }
 
+// The server sends each file's compressed copy with the file's own type, and the plain file to a
+// browser that takes no compression.
+async function servedRight(base) {
+  const get = (file, encoding) => new Promise((resolve, reject) => {
+    http.get(base + '/' + file, { headers: encoding ? { 'Accept-Encoding': encoding } : {} }, (res) => {
+      const parts = [];
+      res.on('data', (d) => parts.push(d));
+      res.on('end', () => resolve({ status: res.statusCode, headers: res.headers, body: Buffer.concat(parts) }));
+    }).on('error', reject);
+  });
+  const raw = fs.readFileSync(path.join(siteDir, 'salvo.wasm'));
+  const br = await get('salvo.wasm', 'gzip, deflate, br');
+  check(br.headers['content-encoding'] === 'br' && br.headers['content-type'] === 'application/wasm' &&
+        /Accept-Encoding/.test(br.headers.vary || '') && zlib.brotliDecompressSync(br.body).equals(raw),
+        'salvo.wasm goes out as brotli, typed application/wasm, varying by encoding');
+  const gz = await get('salvo.data', 'gzip');
+  check(gz.headers['content-encoding'] === 'gzip' && zlib.gunzipSync(gz.body).equals(fs.readFileSync(path.join(siteDir, 'salvo.data'))),
+        'salvo.data goes out as gzip to a browser that takes only gzip');
+  const plain = await get('salvo.wasm', null);
+  check(!plain.headers['content-encoding'] && plain.body.equals(raw), 'a browser that takes no compression gets the file itself');
+  const page = await get('', 'br');
+  check(page.status === 200 && /text\/html/.test(page.headers['content-type']) && page.headers['cache-control'] === 'no-cache',
+        'the page is served at / and checked again on every visit');
+  for (const bad of ['../CMakeCache.txt', '%2e%2e/CMakeCache.txt', 'salvo.wasm.br'])
+    check((await get(bad, null)).status === 404, `"${bad}" is not served`);
+}
+
 async function main() {
   fs.mkdirSync(outDir, { recursive: true });
-  const size = gzippedSize(siteDir);
-  console.log(`figure: download ${(size / 1048576).toFixed(2)} MB gzipped`);
-  check(size <= kSizeBudget, 'the whole download is at most 6 MB gzipped');
+  const files = sizes(siteDir);
+  for (const f of files) console.log(`figure: ${f.file} ${f.raw} bytes raw, ${f.gz} gzip, ${f.br} brotli`);
+  const total = (k) => files.reduce((sum, f) => sum + f[k], 0);
+  console.log(`figure: download ${(total('raw') / 1048576).toFixed(2)} MB raw, ${(total('gz') / 1048576).toFixed(2)} MB gzip, ` +
+              `${(total('br') / 1048576).toFixed(2)} MB brotli`);
+  check(files.every((f) => f.br < f.raw && f.gz < f.raw), 'every file has a smaller gzip and brotli copy beside it');
+  check(total('br') <= kSizeBudget, 'the whole download is at most 6 MB compressed');
   const server = await serve(siteDir);
-  const base = `http://127.0.0.1:${server.address().port}`;
+  const base = `http://127.0.0.1:${server.port}`;
+  await servedRight(base);
   const browser = await puppeteer.launch({
     executablePath: chromium,
     headless: true,

@@ -16,6 +16,7 @@ namespace engine::platform {
 namespace {
 std::function<std::string(std::string_view)> page_answer;
 std::function<void()> page_hidden;
+std::function<void()> page_back;
 
 struct Loop {
   std::function<bool()> frame;
@@ -54,6 +55,12 @@ void answer_page(std::function<std::string(std::string_view)> answer) { page_ans
 
 void when_page_hidden(std::function<void()> save) { page_hidden = std::move(save); }
 
+void when_page_back(std::function<void()> back) { page_back = std::move(back); }
+
+void keep_screen_on(bool on) {
+  EM_ASM({ if (Module.salvoKeepAwake) Module.salvoKeepAwake(!!$0); }, on);
+}
+
 void files_saved() {
   // The page's script owns the copy to IndexedDB, so overlapping saves are merged there.
   EM_ASM({ if (Module.salvoPersist) Module.salvoPersist(); });
@@ -76,6 +83,10 @@ void files_saved() {}
 void answer_page(std::function<std::string(std::string_view)>) {}
 
 void when_page_hidden(std::function<void()>) {}
+
+void when_page_back(std::function<void()>) {}
+
+void keep_screen_on(bool) {}
 #endif
 
 void end_process(int status) {
@@ -97,5 +108,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* salvo_ask(const char* question) {
 // Called by the page when it is hidden, frozen or left.
 extern "C" EMSCRIPTEN_KEEPALIVE void salvo_page_hidden() {
   if (engine::platform::page_hidden) engine::platform::page_hidden();
+}
+
+// Called by the page when the phone's back gesture took the page's history entry away.
+extern "C" EMSCRIPTEN_KEEPALIVE void salvo_page_back() {
+  if (engine::platform::page_back) engine::platform::page_back();
 }
 #endif

@@ -29,6 +29,15 @@ void answer_page(std::function<std::string(std::string_view question)> answer);
 // browser's orderly exit, when whatever the game keeps must be saved. Never called on the desktop.
 void when_page_hidden(std::function<void()> save);
 
+// `back` runs when the phone's back gesture reaches the page (it is the game's back key there).
+// Never called on the desktop, where the back key comes as a key.
+void when_page_back(std::function<void()> back);
+
+// Asks the screen to stay on (a gun is open) or lets it dim again. In the browser this is the
+// page's wake lock; the desktop's own window keeps the screen on already (SDL turns the screen
+// saver off), so it is a no-op there.
+void keep_screen_on(bool on);
+
 // Ends the desktop program with `status` at once, once the caller has saved and closed what must
 // outlive it. The window, the GL driver (llvmpipe joins a thread per core) and the scene are left
 // to the system, which frees them in one go: a closing window takes 15-20 ms less, and tearing

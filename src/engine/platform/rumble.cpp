@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "engine/log.h"
 
 namespace engine::platform {
@@ -32,7 +36,12 @@ bool gamepads_open() {
 }
 
 bool rumble(int ms, float strength) {
-  if (ms <= 0 || !gamepads_open()) return false;
+  if (ms <= 0) return false;
+#ifdef __EMSCRIPTEN__
+  // In the browser the phone itself vibrates (where it can); a gamepad there rumbles as well.
+  EM_ASM({ if (Module.salvoVibrate) Module.salvoVibrate($0); }, ms);
+#endif
+  if (!gamepads_open()) return false;
   SDL_GameController* pad = first_pad();
   if (!pad) return false;
   auto level = Uint16(std::clamp(strength, 0.0f, 1.0f) * 0xffff);

@@ -159,6 +159,10 @@ glm::ivec2 Window::size() const {
 
 float Window::dpi() const {
   if (!window_ || headless_) return 0.0f;
+#ifdef __EMSCRIPTEN__
+  // A CSS pixel is 1/96 inch by definition; the canvas is drawn at the device's pixel ratio.
+  return 96.0f * float(emscripten_get_device_pixel_ratio());
+#endif
   float ddpi = 0.0f;
   int display = SDL_GetWindowDisplayIndex(window_);
   if (display < 0 || SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) != 0 || ddpi <= 0.0f) return 0.0f;
@@ -258,6 +262,16 @@ WindowPlacement Window::placement() const {
   return {r.position, r.size, fullscreen_};
 }
 
+// In the browser full screen is the page's (the canvas alone would lose the page's notices), and
+// only a key or a tap may ask for it, which this is.
+void Window::toggle_fullscreen() {
+#ifdef __EMSCRIPTEN__
+  EM_ASM({ if (Module.salvoToggleFullscreen) Module.salvoToggleFullscreen(); });
+#else
+  set_fullscreen(!fullscreen_);
+#endif
+}
+
 void Window::set_fullscreen(bool on) {
   if (!window_ || headless_ || on == fullscreen_) return;
   if (on) windowed_ = current_rect();
@@ -355,7 +369,11 @@ bool Window::poll(World& world) {
   }
   glm::ivec2 now = size();
   if (now != last_size_ && now.x > 0 && now.y > 0) last_size_ = now;
-  if (world.screen_size() != last_size_ && last_size_.x > 0) world.set_screen_size(last_size_);
+  if (world.screen_size() != last_size_ && last_size_.x > 0) {
+    world.set_screen_size(last_size_);
+    // A window moved to another screen, or a page zoomed, has another pixel density.
+    world.set_screen_dpi(dpi());
+  }
   return !closed_;
 }
 
@@ -398,7 +416,7 @@ void Window::handle(const SDL_Event& e, Input& input) {
       SDL_Keycode sym = e.key.keysym.sym;
       if (down && e.key.repeat) break;
       if (down && (sym == SDLK_ESCAPE || sym == SDLK_AC_BACK)) input.press_back();
-      if (down && sym == SDLK_F11) set_fullscreen(!fullscreen_);
+      if (down && sym == SDLK_F11) toggle_fullscreen();
       std::string name = lower_key_name(sym);
       if (name.empty()) break;
       input.set_key(name, down);

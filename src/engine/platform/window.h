@@ -90,6 +90,7 @@ class Window {
   // Full screen through the window manager; with none, the window covers its display instead, and
   // where even that is refused it stays as it is (logged).
   void set_fullscreen(bool on);
+  void toggle_fullscreen();  // F11; in the browser the page goes full screen
   bool fullscreen() const { return fullscreen_; }
   WindowPlacement placement() const;  // of a real window; headless ones have none worth keeping
   // Resizes the window (leaving full screen first), as a user dragging its corner would; the

@@ -9,16 +9,42 @@ Module['arguments'] = (Module['arguments'] || []).concat(['--data-dir', '/persis
   if (gun !== null && /^[0-9]{1,2}$/.test(gun)) Module['arguments'].push('--gun', gun);
   if (scene !== null && /^[A-Za-z0-9_-]{1,64}$/.test(scene)) Module['arguments'].push('--scene', scene);
 })();
+// Where IndexedDB is missing, refused (private windows, blocked storage) or does not answer, the
+// game plays from memory and the page says the settings will not be kept; it never waits on it.
+Module.salvoStorageWaitMs = 8000;
 Module['preRun'] = [].concat(Module['preRun'] || [], function () {
   // Rasters are kept in memory only; a disk cache in the page's memory would be a second copy.
   ENV['SALVO_RASTER_CACHE'] = 'off';
   FS.mkdir('/persist');
-  FS.mount(IDBFS, {}, '/persist');
-  addRunDependency('salvo-settings');
-  FS.syncfs(true, function (err) {
-    if (err) console.warn('[warning] settings could not be read back from IndexedDB: ' + err);
+  Module.salvoKept = false;
+  var settled = false;
+  function ready(kept, why) {
+    if (settled) return;
+    settled = true;
+    Module.salvoKept = kept;
+    if (!kept) {
+      console.log('[warning] settings are kept in memory only: ' + why);
+      try { FS.unmount('/persist'); } catch (e) {}
+    }
+    if (Module.salvoStorageReady) Module.salvoStorageReady(kept, why);
     removeRunDependency('salvo-settings');
-  });
+  }
+  addRunDependency('salvo-settings');
+  var idb = null;
+  try { idb = typeof indexedDB !== 'undefined' ? indexedDB : null; } catch (e) {}  // a refusal may throw
+  if (!idb) return ready(false, 'this browser gives the page no storage');
+  var timer = setTimeout(function () { ready(false, 'the browser\'s storage does not answer'); }, Module.salvoStorageWaitMs);
+  try {
+    FS.mount(IDBFS, {}, '/persist');
+    FS.syncfs(true, function (err) {
+      clearTimeout(timer);
+      if (err) ready(false, 'the browser refused its storage (' + (err.message || err) + ')');
+      else ready(true, '');
+    });
+  } catch (e) {
+    clearTimeout(timer);
+    ready(false, 'the browser refused its storage (' + (e.message || e) + ')');
+  }
 });
 
 // main() returned without handing its frames to the browser: the game could not start (a bad
@@ -33,6 +59,7 @@ Module.salvoSaved = 0;
 (function () {
   var running = false, again = false;
   Module.salvoPersist = function () {
+    if (!Module.salvoKept) return;  // in memory only, as the page said
     if (running) { again = true; return; }
     running = true;
     FS.syncfs(false, function (err) {
