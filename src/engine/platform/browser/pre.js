@@ -1,13 +1,15 @@
 // Runs inside the game's module before main(): the data folder lives on the page's IndexedDB,
 // read back from the last visit before the game opens its settings, and written back after each
 // save. The page (page.js) hooks in through the Module.salvo* functions.
-// The address may open another gun or scene: index.html?gun=3, index.html?scene=gallery.
+// The address may open another gun or scene: index.html?gun=3, index.html?scene=gallery;
+// index.html?device plays the phone's side as --device does (its vibration reaches the phone's).
 Module['arguments'] = (Module['arguments'] || []).concat(['--data-dir', '/persist']);
 (function () {
   var query = new URLSearchParams(location.search);
   var gun = query.get('gun'), scene = query.get('scene');
   if (gun !== null && /^[0-9]{1,2}$/.test(gun)) Module['arguments'].push('--gun', gun);
   if (scene !== null && /^[A-Za-z0-9_-]{1,64}$/.test(scene)) Module['arguments'].push('--scene', scene);
+  if (query.has('device')) Module['arguments'].push('--device');
 })();
 // Where IndexedDB is missing, refused (private windows, blocked storage) or does not answer, the
 // game plays from memory and the page says the settings will not be kept; it never waits on it.
