@@ -211,6 +211,7 @@ TEST_P(ToolButtons, OnANarrowScreenTheyAreAGridOfFingerSizedButtonsLowDown) {
     SCOPED_TRACE("dpi " + std::to_string(int(dpi)));
     reset_class_state();
     build({int(390 * dpi / 96), int(844 * dpi / 96)}, l.weapon);
+    ctrl->oruzja[size_t(l.weapon)] = std::string("Guns/") + l.name;
     world->set_screen_dpi(dpi);
     open();
     std::vector<std::pair<glm::vec2, glm::vec2>> boxes;
