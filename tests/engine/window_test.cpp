@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -176,6 +177,32 @@ TEST_F(WindowEvents, TheVirtualGamepadWorksThroughSdlsControllerEvents) {
   EXPECT_TRUE(world.input().key("space"));
   for (const char* bad : {"q down", "a sideways", "a down now", "down"}) EXPECT_FALSE(pad.apply(bad)) << bad;
   EXPECT_TRUE(world.input().key("space")) << "a bad line changes nothing";
+}
+
+// A press and its release that reach the program within one frame are both seen, one a frame, so a
+// quick tap from a loaded test driver is never lost.
+TEST_F(WindowEvents, AVirtualTapWithinOneFrameIsPressedThenReleased) {
+  int saved = dup(STDIN_FILENO), ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  dup2(ends[0], STDIN_FILENO);
+  close(ends[0]);
+  std::vector<bool> held;
+  {
+    engine::platform::VirtualGamepad pad;
+    ASSERT_TRUE(pad.attach());
+    frame();
+    const std::string lines = "a down\nx down\na up\nx up\n";
+    ASSERT_EQ(write(ends[1], lines.data(), lines.size()), ssize_t(lines.size()));
+    for (int i = 0; i < 3; ++i) {
+      pad.pump();
+      frame();
+      held.push_back(world.input().key("space") && world.input().key("r"));
+    }
+  }
+  close(ends[1]);
+  dup2(saved, STDIN_FILENO);
+  close(saved);
+  EXPECT_EQ(held, (std::vector<bool>{true, false, false}));
 }
 
 // A pad pulled out mid-burst sends no release: the window lets go of what it held, and keeps what

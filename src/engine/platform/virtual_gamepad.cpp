@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <sstream>
+#include <vector>
 
 #include "engine/log.h"
 #include "engine/platform/rumble.h"
@@ -57,8 +59,16 @@ void VirtualGamepad::pump() {
   ssize_t n;
   while ((n = read(STDIN_FILENO, buf, sizeof buf)) > 0) pending_.append(buf, size_t(n));
   if (n == 0) input_closed_ = true;
-  for (size_t end; (end = pending_.find('\n')) != std::string::npos; pending_.erase(0, end + 1))
-    apply(pending_.substr(0, end));
+  // SDL reads a virtual button's state once a frame, so a press and its release applied in the
+  // same frame would never be seen: a line that moves a button moved already waits for the next.
+  std::vector<std::string> moved;
+  for (size_t end; (end = pending_.find('\n')) != std::string::npos; pending_.erase(0, end + 1)) {
+    std::string line = pending_.substr(0, end), name;
+    std::istringstream(line) >> name;
+    if (std::find(moved.begin(), moved.end(), name) != moved.end()) break;
+    moved.push_back(name);
+    apply(line);
+  }
   if (pending_.size() > kLongestLine) {
     log_error("virtual gamepad: a line longer than " + std::to_string(kLongestLine) + " bytes, dropped");
     pending_.clear();

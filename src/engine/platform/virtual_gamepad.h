@@ -19,7 +19,8 @@ class VirtualGamepad {
 
   // Attaches the pad; false, logged, when SDL cannot make one.
   bool attach();
-  // Applies the complete lines waiting on standard input; a bad line is logged and skipped.
+  // Applies the complete lines waiting on standard input; a bad line is logged and skipped. A
+  // button moves at most once a call: a second line for it waits for the next.
   void pump();
   // Applies one line; false, logged, when it names no button or no state.
   bool apply(const std::string& line);
