@@ -32,6 +32,28 @@ frames 60
 key l
 frames 30
 screenshot selected.png
+key space 20
+frames 30
+key m
+frames 60
+screenshot out.png
+key m
+frames 60
+key r 2
+frames 60
+screenshot reloaded.png
+key space down
+seconds 7
+key space up
+frames 30
+key m
+frames 60
+screenshot out-dry.png
+key m
+frames 60
+key r 2
+frames 60
+screenshot reloaded-dry.png
 SCRIPT
 mkdir -p "$work/ref"
 (cd "$work/ref" && SDL_VIDEODRIVER=offscreen "$salvo" --headless --seed 1 --gun 0 --size 1280x720 --data-dir "$work/ref-data" \
@@ -66,15 +88,25 @@ wait_for match selected ref/selected "$gun"
 xdotool mousemove --window "$win" 512 372 mousedown 1
 wait_for change firing-mouse ref/selected "$counter"
 xdotool mouseup 1
-sleep 0.5 && shot after-mouse && sleep 0.3 && shot after-mouse-later
-agrees after-mouse after-mouse-later "$counter" || { echo "the counter still runs after the mouse let go" >&2; exit 1; }
-# The keyboard fires too, and so does the gamepad's A.
+wait_for settle after-mouse - "$counter" || { echo "the counter still runs after the mouse let go" >&2; exit 1; }
+# The keyboard fires too, and so does the gamepad's A, each from a fresh magazine: a trigger held
+# until the window shows it fired runs as long as the shots take, and on a loaded machine that can
+# empty the magazine. The counter then shows the round left in the chamber, or none on a dry gun:
+# 1/50 or 0/50 with the magazine out, 51/50 or 50/50 with a fresh one in.
+reload() {
+  press m
+  wait_for match "$1-out" "ref/out|ref/out-dry" "$counter"
+  press m
+  wait_for match "$1" "ref/reloaded|ref/reloaded-dry" "$counter"
+  press r
+}
+reload reloaded-for-key
 xdotool keydown --window "$win" space
-wait_for change firing-key after-mouse-later "$counter"
+wait_for change firing-key reloaded-for-key "$counter"
 xdotool keyup --window "$win" space
-sleep 0.5 && shot after-key
+reload reloaded-for-pad
 pad a down
-wait_for change firing-pad after-key "$counter"
+wait_for change firing-pad reloaded-for-pad "$counter"
 pad a up
 # The pad's Back leaves the gun side.
 pad back down && sleep 0.2 && pad back up  # the pad is read once a frame

@@ -30,16 +30,27 @@ agrees() {
   n=$(differing "$1" "$2" "$3")
   [[ $n =~ ^[0-9]+$ ]] && [ "$n" -le $(( ${size%x*} * ${size#*x} * ${permille:-1} / 1000 )) ]
 }
-# Shoots the window as NAME until REGION agrees with the shot WANT ("match") or no longer does
-# ("change"); the deadline is 30 s. WANT is a reference as ref/NAME or an earlier window shot.
+# Shoots the window as NAME until REGION agrees with the shot WANT ("match"), no longer does
+# ("change"), or stays as it is between two shots 0.3 s apart ("settle", WANT unused); the deadline
+# is 300 shots. WANT is a reference as ref/NAME or an earlier window shot; to match, it may be
+# several joined by "|", any of which will do.
 wait_for() {
-  local how=$1 name=$2 want=$3 region=$4
+  local how=$1 name=$2 want=$3 region=$4 one
+  if [ "$how" = settle ]; then want=$name-before && shot "$want"; fi
   for _ in $(seq 300); do
+    if [ "$how" = settle ]; then sleep 0.3; fi
     shot "$name"
-    if [ "$how" = match ] && agrees "$name" "$want" "$region"; then return 0; fi
+    if [ "$how" = match ]; then
+      for one in ${want//|/ }; do agrees "$name" "$one" "$region" && return 0; done
+    fi
+    if [ "$how" = settle ]; then
+      agrees "$name" "$want" "$region" && return 0
+      cp "$work/$name.png" "$work/$want.png"
+      continue
+    fi
     if [ "$how" = change ] && ! agrees "$name" "$want" "$region"; then return 0; fi
     sleep 0.1
   done
-  echo "$name: the window's $region did not $how $want ($(differing "$name" "$want" "$region") pixels differ)" >&2
+  echo "$name: the window's $region did not $how ${want%%|*} ($(differing "$name" "${want%%|*}" "$region") pixels differ)" >&2
   return 1
 }
