@@ -26,9 +26,10 @@ using Fault = SyntheticCameras::Fault;
 constexpr const char* kFront = "Synthetic Front Camera";
 constexpr const char* kRear = "Synthetic Rear Camera";
 
-// Runs the facility's main-loop step until `done` holds or two seconds of real time pass.
+// Runs the facility's main-loop step until `done` holds or thirty seconds of real time pass: the
+// capture worker may get little of a loaded machine, and a wait that holds returns at once.
 bool pump_until(Cameras& cams, const std::function<bool()>& done) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (std::chrono::steady_clock::now() < end) {
     cams.update();
     if (done()) return true;

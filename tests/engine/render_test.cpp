@@ -27,6 +27,7 @@
 #include "engine/render.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "../support/scratch_dir.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ std::string hex(uint32_t c) {
 class RenderFrame : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::path(testing::TempDir()) / ("render_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir = scratch_dir("salvo-render");
     fs::remove_all(dir);
     fs::create_directories(dir / "sprites/t");
     write("sprites/t/red.svg", svg(100, 50, rect(0, 100, 50, "#ff0000")));
@@ -105,6 +106,17 @@ class RenderFrame : public ::testing::Test {
   PicturePtr frame() {
     renderer->draw(*world);
     return renderer->read_frame();
+  }
+  // Runs `step` until `done` holds, for up to thirty seconds of real time: rasters come back from
+  // a worker, which a loaded machine may leave waiting, and a count of frames would not wait for it.
+  static bool steps_until(const std::function<bool()>& done, const std::function<void()>& step) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      step();
+    }
+    return true;
   }
   // The colour at a world point (the centre of the pixel it falls in).
   static uint32_t at(const PicturePtr& p, glm::vec2 w) {
@@ -473,11 +485,7 @@ TEST_F(RenderFrame, InAWindowLargerRastersAreMadeInTheBackgroundWhileTheOldOneSt
   EXPECT_EQ(renderer->stats().rasterised, 0);
   EXPECT_EQ(renderer->texture_size(*r->sprite), first);
   EXPECT_TRUE(near(at(f, {-0.5f, 0}), kRed));  // drawn all the same, from the old raster
-  int frames = 0;
-  while (renderer->texture_size(*r->sprite) == first && frames++ < 500) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    frame();
-  }
+  steps_until([&] { return renderer->texture_size(*r->sprite) != first; }, [&] { frame(); });
   EXPECT_GE(renderer->texture_size(*r->sprite).x, 188);
   EXPECT_EQ(renderer->stats().pending, 0);
 }
@@ -738,10 +746,7 @@ TEST_F(RenderInterface, AStagedSceneIsReadiedBeforeItShowsAtTheSizesItsOwnCamera
     world->end_frame();
   };
   auto halves = world->assets().sprite("t/halves"), square = world->assets().sprite("t/square");
-  for (int i = 0; i < 500 && (renderer->texture_size(*halves).x == 0 || renderer->texture_size(*square).x == 0); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the rasters come back from a worker
-    step();
-  }
+  steps_until([&] { return renderer->texture_size(*halves).x > 0 && renderer->texture_size(*square).x > 0; }, step);
   ASSERT_FALSE(load->done);
   EXPECT_NEAR(load->progress, 0.9f, 1e-6f);
   glm::ivec2 big = renderer->texture_size(*halves), small = renderer->texture_size(*square);
@@ -824,10 +829,7 @@ TEST_F(RenderInterface, WhatAShownImageAndLabelMayShowNextIsReadiedBeforeTheStep
   t->upcoming = {"SECOND"};
   frame(), world->end_frame();
   EXPECT_GE(renderer->stats().warmed, 1) << "readied at once, not after the quiet frames";
-  for (int i = 0; i < 500 && renderer->texture_size(*blue).x == 0; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the raster comes back from a worker
-    frame(), world->end_frame();
-  }
+  steps_until([&] { return renderer->texture_size(*blue).x > 0; }, [&] { frame(), world->end_frame(); });
   ASSERT_GT(renderer->texture_size(*blue).x, 0) << "the neighbour was not readied";
   EXPECT_GE(renderer->texture_size(*blue).x, 125);  // at the card's size, 133 x 67 pixels on screen
   first_uses();
@@ -847,7 +849,7 @@ namespace {
 // a seam of wrong colours along its diagonal, so the renderer tiles it.
 TEST(RenderSoftware, LargeSpritesMatchTheirPictureAcrossTheWholeQuad) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::path(testing::TempDir()) / "render_software";
+  fs::path dir = scratch_dir("salvo-render");
   fs::create_directories(dir / "sprites");
   // A horizontal ramp: every column has its own colour, so any mis-mapped texel shows.
   std::ofstream(dir / "sprites/ramp.svg")

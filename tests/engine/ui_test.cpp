@@ -13,6 +13,7 @@
 #include "engine/log.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "../support/scratch_dir.h"
 
 namespace {
 
@@ -201,7 +202,7 @@ TEST_F(Widgets, SliderFollowsThePointerClampsAndTellsEachChange) {
 
 TEST_F(Widgets, WidgetsAndBindingsLoadFromDataAndUnknownOperationsAreLoadErrors) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::path(testing::TempDir()) / "ui_widgets_data";
+  fs::path dir = scratch_dir("salvo-ui");
   fs::create_directories(dir / "templates");
   std::ofstream(dir / "templates/Panel.json") << R"({ "name": "Panel", "children": [
       { "name": "ok", "components": [ { "class": "UiRect", "size": [200, 100] },
