@@ -288,6 +288,15 @@ void main_init::place_tool_buttons() {
                              kNarrowBottom + kNarrowPitch * float(row)};
     ++shown;
   }
+  // The record readout stands at the left above the grid's top row, clear of the rounds panel.
+  if (engine::GameObject* record = find("panel_record"))
+    if (auto* rect = record->get<engine::UiRect>()) {
+      int rows = std::max(1, (shown + columns - 1) / columns);
+      rect->narrow_anchor_min = rect->narrow_anchor_max = {0.0f, 0.0f};
+      rect->narrow_pivot = {0.0f, 0.0f};
+      rect->narrow_position = {kNarrowMargin * 2.0f,
+                               kNarrowBottom + kNarrowPitch * float(rows - 1) + kNarrowSize * 0.5f + kNarrowMargin};
+    }
   if (engine::GameObject* name = panel_gun_meny->find_child("txt_gun_name")) place_name(*name);
 }
 
