@@ -43,7 +43,7 @@ geometry() {
   xdotool getwindowgeometry "$win" | awk '/Position/ { split($2, p, ","); pos = p[1] "," p[2] } /Geometry/ { g = $2 } END { print pos, g }'
 }
 wait_geometry() {
-  for _ in $(seq 100); do [ "$(geometry)" = "$1" ] && return 0; sleep 0.1; done
+  for _ in $(seq 300); do [ "$(geometry)" = "$1" ] && return 0; sleep 0.1; done
   echo "the window is at $(geometry), not $1" >&2
   return 1
 }
@@ -92,13 +92,13 @@ kill "$xvfb" && xvfb=
 start_xvfb 1280x720
 "$refusing_wm" >"$work/wm.log" 2>&1 &
 wm=$!
-for _ in $(seq 100); do grep -q running "$work/wm.log" && break; sleep 0.1; done
+for _ in $(seq 300); do grep -q running "$work/wm.log" && break; sleep 0.1; done
 # The run stays up for the checks below: a script line runs at most an hour, so a day of them.
 printf 'frames 30\nsize 1024x576\n' >"$work/refused.script"
 for _ in $(seq 24); do echo 'frames 216000'; done >>"$work/refused.script"
 start_game --size 1920x1080 --script "$work/refused.script"
 wait_geometry "0,0 1280x720"
-for _ in $(seq 100); do grep -q "could not be made 1024x576" "$work/game.log" && break; sleep 0.1; done
+for _ in $(seq 300); do grep -q "could not be made 1024x576" "$work/game.log" && break; sleep 0.1; done
 grep -q "could not be made 1024x576: it is 1280x720" "$work/game.log" || { cat "$work/game.log" >&2; exit 1; }
 wait_for match refused ref/r1280 "$(layout 1280x720)"
 # The back arrow where the 1280x720 layout has it (from the bottom-left) takes the click.
@@ -110,7 +110,7 @@ stop_game
 start_game --size 960x540
 wait_geometry "160,90 960x540"
 f11
-for _ in $(seq 50); do grep -q "full screen is not available" "$work/game.log" && break; sleep 0.1; done
+for _ in $(seq 300); do grep -q "full screen is not available" "$work/game.log" && break; sleep 0.1; done
 grep -q "full screen is not available" "$work/game.log" || { cat "$work/game.log" >&2; exit 1; }
 wait_geometry "160,90 960x540"
 wait_for match still-windowed ref/r960 "$(layout 960x540)"

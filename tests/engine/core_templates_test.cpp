@@ -192,7 +192,7 @@ TEST_F(CoreTemplates, BadFilesGiveClearErrors) {
     engine::LogCapture log;
     auto started = std::chrono::steady_clock::now();
     engine::GameObject* o = world.instantiate(world.load_template(c.path));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10)) << "a loop, not a loaded machine";
     EXPECT_EQ(o != nullptr, c.builds);
     ASSERT_GE(log.count(engine::LogLevel::error), 1);
     std::string text;

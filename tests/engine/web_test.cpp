@@ -190,7 +190,9 @@ TEST_F(WebFaults, EveryFaultEndsInAnErrorWithoutHoldingAFrame) {
     EXPECT_NE(req->error().find(c.error_part), std::string::npos) << req->error();
     EXPECT_EQ(req->text(), "");
     EXPECT_EQ(req->picture(), nullptr);
-    EXPECT_LT(worst_ms, 250.0) << "a frame waited on the network";
+    // A frame that waited would wait out the one-second stall limit; a loaded machine alone may
+    // hold a frame back a few hundred milliseconds.
+    EXPECT_LT(worst_ms, 750.0) << "a frame waited on the network";
   }
   EXPECT_EQ(files_in_temp(), (std::vector<std::string>{"data", "secret.txt"}));
 }

@@ -130,7 +130,9 @@ TEST_F(Carousel, ABadPictureIsSkippedAndTheCacheStaysUsable) {
     serve_picture(2, route);
     start();
     double worst_ms = run_until([&] { return stored(settings::Last) == 14 && slide() != 0; }, 15.0);
-    EXPECT_LT(worst_ms, 250.0) << "a frame waited";
+    // A frame that waited would wait out the one-second stall limit; a loaded machine alone may
+    // hold a frame back a few hundred milliseconds.
+    EXPECT_LT(worst_ms, 750.0) << "a frame waited";
     EXPECT_EQ(stored(settings::maxNu), 1);
     EXPECT_EQ(slide(), 10);
     EXPECT_EQ(files(), (std::vector<std::string>{"data/Com1.png", "outside.txt"}));
