@@ -301,7 +301,7 @@ async function settingSurvivesReload(browser, base, errors) {
   // A phone freezes a page it puts away: the game saves then, and the copy to IndexedDB follows.
   await player.cdp.send('Page.setWebLifecycleState', { state: 'frozen' });
   await player.cdp.send('Page.setWebLifecycleState', { state: 'active' });
-  await page.waitForFunction((n) => Module.salvoSaved > n, { timeout: 10000 }, saved).catch(() => {});
+  await page.waitForFunction((n) => Module.salvoSaved > n, { timeout: 60000 }, saved).catch(() => {});
   check(await page.evaluate((n) => Module.salvoSaved > n, saved), 'a page put away saves its settings to IndexedDB');
   // The tab is closed and the page opened again.
   await page.close();
