@@ -148,6 +148,14 @@ bool App::start() {
   engine::platform::answer_page([this](std::string_view q) { return answer_page(q); });
   engine::platform::when_page_hidden([this] { store_->save(); });
   engine::platform::when_page_back([this] { world_->input().press_back(); });
+  engine::platform::share_settings({[this] { return store_->saves(); },
+                                    [this](const std::string& theirs) {
+                                      std::string error;
+                                      if (store_->merge_from(theirs, error)) return true;
+                                      engine::log_error("Settings saved in another tab could not be merged in (" + error + ")");
+                                      return false;
+                                    },
+                                    [this](int up_to) { store_->shared(up_to); }});
   return true;
 }
 
@@ -216,6 +224,14 @@ std::string App::answer_page(std::string_view question) {
     engine::GameObject* o = resolve_target(*world_, name);
     auto* text = o ? o->get<engine::UiText>() : nullptr;
     return text ? text->text : "";
+  }
+  if (std::string name = ask("touch "); !name.empty()) {  // the touch area, screen pixels
+    engine::GameObject* o = resolve_target(*world_, name);
+    glm::vec2 lo, hi;
+    if (auto* r = o ? o->get<engine::UiRect>() : nullptr; r && r->takes_pointer) r->screen_rect(lo, hi);
+    else if (auto* h = o ? o->get<engine::HitArea>() : nullptr) world_->touch_box(*h, lo, hi);
+    else return "";
+    return std::to_string(lo.x) + " " + std::to_string(lo.y) + " " + std::to_string(hi.x) + " " + std::to_string(hi.y);
   }
   if (std::string name = ask("point "); !name.empty()) {
     engine::GameObject* o = resolve_target(*world_, name);

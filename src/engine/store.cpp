@@ -478,9 +478,52 @@ bool SettingsStore::save() {
     report_write_failure(error);
     return false;  // the changes stay marked, so a later save tries again
   }
+  ++saves_;
+  for (const auto& entry : dirty_) unshared_[entry.first] = saves_;
   dirty_.clear();
   reported_write_failure_ = false;
   platform::files_saved();
+  return true;
+}
+
+void SettingsStore::shared(int up_to) {
+  std::erase_if(unshared_, [up_to](const auto& entry) { return entry.second <= up_to; });
+}
+
+bool SettingsStore::merge_from(const fs::path& theirs, std::string& error) {
+  if (!db_) return error = "the settings are kept in memory only", false;
+  Opened r = open_file(theirs, Access::write);
+  if (r.outcome != Outcome::ok) return error = theirs.string() + ": " + r.reason, false;
+  r.handle.reset();
+  auto mine = [this](const std::string& key) { return unshared_.count(key) != 0 || dirty_.count(key) != 0; };
+  sqlite3* h = db_->handle.get();
+  auto failed = [&] {
+    error = sqlite3_errmsg(h);
+    if (!sqlite3_get_autocommit(h)) run(db_->rollback.get());
+    return false;
+  };
+  if (!run(db_->begin.get())) return failed();
+  std::map<std::string, StoreValue> merged = values_;
+  for (const auto& [key, value] : r.values) {
+    if (mine(key)) continue;
+    auto it = values_.find(key);
+    if (it != values_.end() && it->second == value) continue;
+    sqlite3_stmt* st = db_->upsert.get();
+    sqlite3_bind_text(st, 1, key.data(), int(key.size()), SQLITE_STATIC);
+    sqlite3_bind_text(st, 2, kind_name(value), -1, SQLITE_STATIC);
+    bind_value(st, 3, value);
+    if (!run(st)) return failed();
+    merged[key] = value;
+  }
+  for (const auto& [key, value] : values_) {
+    if (mine(key) || r.values.count(key)) continue;  // removed there
+    sqlite3_stmt* st = db_->erase.get();
+    sqlite3_bind_text(st, 1, key.data(), int(key.size()), SQLITE_STATIC);
+    if (!run(st)) return failed();
+    merged.erase(key);
+  }
+  if (!run(db_->commit.get())) return failed();
+  values_ = std::move(merged);
   return true;
 }
 

@@ -38,6 +38,15 @@ class SettingsStore {
   // Writes every changed key in one transaction; true when it reached the disk (or there is no file).
   bool save();
   bool persistent() const;  // false when working in memory only
+
+  // Another copy of the game (a second browser tab on the same storage) saved since this one
+  // last read or shared the file; `theirs` is a copy of what it saved. The keys this copy has
+  // changed since it last shared the file keep this copy's values; every other key takes theirs,
+  // in memory and in the file, so neither copy's changes undo the other's.
+  bool merge_from(const std::filesystem::path& theirs, std::string& error);
+  // Each save is numbered; `shared(n)` says saves up to n reached the storage the copies share.
+  int saves() const { return saves_; }
+  void shared(int up_to);
   const std::filesystem::path& file() const { return file_; }
 
  private:
@@ -52,6 +61,8 @@ class SettingsStore {
   std::filesystem::path file_;
   std::map<std::string, StoreValue> values_;
   std::map<std::string, bool> dirty_;  // key -> still present (false: deleted)
+  std::map<std::string, int> unshared_;  // key -> the save that wrote it, until it is shared
+  int saves_ = 0;
   std::unique_ptr<Db> db_;
   bool reported_write_failure_ = false;
 };

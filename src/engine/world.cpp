@@ -870,7 +870,7 @@ void World::touch_box(const HitArea& area, glm::vec2& lo, glm::vec2& hi) const {
   lo = glm::vec2(0.0f), hi = glm::vec2(0.0f);
   Camera* cam = main_camera();
   if (!cam) return;
-  glm::mat4 m = area.object().world_matrix();
+  glm::mat4 m = area.shape_object().world_matrix();
   lo = glm::vec2(std::numeric_limits<float>::max()), hi = -lo;
   for (glm::vec2 corner : {glm::vec2(-0.5f, -0.5f), glm::vec2(0.5f, -0.5f), glm::vec2(-0.5f, 0.5f), glm::vec2(0.5f, 0.5f)}) {
     glm::vec2 local = area.offset + corner * area.size;

@@ -3,7 +3,11 @@
 // menu, CHOOSE A GUN opens the weapon chooser, its arrows step to MG4 and a tap on the picture
 // opens it; touches seat the magazine, rack the handle, flip the selector and hold the trigger
 // while the round count falls, and a setting changed on the page is still there when the page is
-// opened again. Screenshots are checked for drawn pixels and kept in the output folder.
+// opened again. Then as a phone (390x844 CSS px at 3x, touch only, upright and on its side): every
+// control takes a finger upright, a magazine gun and a belt gun are seated, racked, fired and
+// zoomed, the phone's back gesture goes back; a page without
+// IndexedDB plays from memory and says so, the app installs and starts again with the server
+// gone. Screenshots are checked for drawn pixels and kept in the output folder.
 //
 //   node tests/web/browser_test.js SITE_DIR OUT_DIR      (puppeteer-core on NODE_PATH)
 'use strict';
@@ -321,6 +325,187 @@ async function badAddress(browser, base) {
   await page.close();
 }
 
+// ---- the phone -------------------------------------------------------------------------------
+// Chromium as a phone: 390x844 CSS pixels at 3 device pixels each, touch only; then on its side.
+const kPortrait = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const kLandscape = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };
+const kPhoneAgent = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0 Mobile Safari/537.36';
+
+async function openPhone(browser, url, viewport, errors, prepare) {
+  const page = await browser.newPage();
+  await page.emulate({ viewport, userAgent: kPhoneAgent });
+  if (prepare) await prepare(page);
+  page.on('pageerror', (e) => errors.push(String(e)));
+  page.on('console', (m) => {
+    if (/^\[(error|warning)\]/.test(m.text()) && !/8765|WWW Error|TXT FILE|DELLETED|\|\|/.test(m.text())) console.log('  page: ' + m.text());
+    if (m.text().startsWith('[error]')) errors.push(m.text());
+  });
+  await page.goto(url);
+  await page.waitForFunction(() => window.salvoPage && (window.salvoPage.firstFrameMs !== null || window.salvoPage.ended !== null),
+    { timeout: 60000 });
+  return { page, player: new Player(page, await page.createCDPSession()) };
+}
+
+// An object's touch area in CSS pixels (width, height), as the game hit-tests it.
+async function touchArea(player, name) {
+  const answer = await player.ask('touch ' + name);
+  if (!answer) return null;
+  const [x0, y0, x1, y1] = answer.split(' ').map(Number);
+  const k = await player.page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return c.width / c.clientWidth;
+  });
+  return { w: (x1 - x0) / k, h: (y1 - y0) / k };
+}
+
+// Measures what is on screen now; in portrait every one must take a finger (48 CSS px each way).
+async function measure(player, names, where, figures, required) {
+  for (const name of names) {
+    const a = await touchArea(player, name);
+    if (!a) continue;
+    figures.push(`${where} ${name} ${a.w.toFixed(0)}x${a.h.toFixed(0)}`);
+    if (required) check(a.w >= 47.5 && a.h >= 47.5, `${where}: ${name} takes a finger (${a.w.toFixed(0)}x${a.h.toFixed(0)} CSS px)`);
+  }
+}
+
+// From the start scene through the menu and the chooser to the gun at weapon index `weapon`.
+async function openGunByTouch(player, weapon, label, tag, figures, required) {
+  const page = player.page;
+  check(await player.waitForObject('btn_continue'), `${tag}: the start scene offers to continue`);
+  await measure(player, ['btn_continue'], tag, figures, required);
+  await shot(page, `phone_${tag}_start.png`);
+  await player.tap('btn_continue');
+  check(await player.waitForObject('btn_weapons'), `${tag}: CONTINUE opens the menu`);
+  await player.frames(10);
+  await measure(player, ['btn_weapons', 'btn_menu_settings', 'btn_torch', 'btn_rate', 'btn_share', 'btn_more', 'btn_info', 'btn_exit'],
+    tag + ' menu', figures, required);
+  await shot(page, `phone_${tag}_menu.png`);
+  await player.tap('btn_weapons');
+  check(await player.waitForObject('btn_Oruzje'), `${tag}: CHOOSE A GUN opens the chooser`);
+  const order = JSON.parse(await player.ask('field save_load_GlobalSettings.vr_Oruzja'));
+  // The chooser opens where it was left: the arrow steps on until the gun stands there.
+  const position = String(order.indexOf(weapon));
+  for (let i = 0; i < 16 && (await player.ask('field Panel_Main_Menu2.pozicija')) !== position; ++i) {
+    await player.waitFor('point btn_next', 'x', 10);  // lets a page turn finish
+    await player.tap((await player.ask('point btn_next')) ? 'btn_next' : 'btn_more_next');
+  }
+  await player.frames(5);
+  await measure(player, ['btn_prev', 'btn_next', 'btn_menu2_back', 'btn_Oruzje'], tag + ' chooser', figures, required);
+  await shot(page, `phone_${tag}_chooser.png`);
+  await player.tap('btn_Oruzje');
+  check(await player.waitFor('text txt_gun_name', label) === label, `${tag}: a tap on the picture opens ${label}`);
+  await player.frames(20);
+}
+
+// Seats, racks, sets automatic, fires; zooms; goes back by the phone's back gesture.
+async function workGun(player, tag, label, figures, required) {
+  const page = player.page;
+  await measure(player, ['btn_back', 'btn_media', 'btn_settings', 'btn_zoom', 'trigger', 'clip', 'rel_button', 'lock',
+    ...[1, 2, 3, 4, 5, 6, 7, 8, 9].map((k) => 'btn_gun_meny_' + k)], `${tag} ${label}`, figures, required);
+  const gunShot = await shot(page, `phone_${tag}_${label}.png`);
+  check(gunShot.colours > 40 && gunShot.lit > 0.05, `${tag}: ${label} is drawn`);
+  await player.tap('clip');
+  const full = await player.waitFor('field bulletsNo.Bullets', String(await player.ask('field bulletsNo.max_bullets')));
+  check(Number(full) > 0, `${tag}: a tap seats ${label}'s feed (${full} rounds)`);
+  await player.swipe('rel_button', -400, 0, 12);
+  check(await player.waitFor('field gizmo.OnceReloaded', 'true') === 'true', `${tag}: a drag racks ${label}'s handle`);
+  await player.swipe('lock', -250, 0, 8);
+  check(await player.waitFor('field swipeHoriz.auto', 'true') === 'true', `${tag}: a swipe sets ${label} to automatic`);
+  const before = Number(await player.ask('field bulletsNo.Bullets'));
+  await player.touch('touchStart', await player.point('trigger'));
+  await player.frames(40);
+  await shot(page, `phone_${tag}_${label}_burst.png`);
+  await player.touch('touchEnd');
+  await player.frames(3);
+  const after = Number(await player.ask('field bulletsNo.Bullets'));
+  check(after < before, `${tag}: a held trigger fires ${label} (${before} to ${after} rounds)`);
+  await player.tap('btn_zoom');
+  check(await player.waitFor('field btn_Zoom.zoom_ratio', '1') === '1', `${tag}: the magnifier zooms in`);
+  await player.tap('btn_zoom');
+  await player.tap('btn_zoom');
+  check(await player.waitFor('field btn_Zoom.zoom_ratio', '0') === '0', `${tag}: two more taps zoom back out`);
+  // The phone's back gesture: the browser's history goes back, the game goes back to the menu.
+  await page.goBack({ timeout: 3000 }).catch(() => {});
+  let back = false;
+  for (let i = 0; i < 120 && !back; ++i) {
+    back = !!(await player.ask('point btn_Oruzje')) || !!(await player.ask('point btn_weapons'));
+    if (!back) await player.frames(1);
+  }
+  check(back && !(await player.ask('point btn_back')), `${tag}: the phone's back gesture leaves the gun for the menu side`);
+  check(page.url().includes('index.html'), `${tag}: the page stays (${page.url()})`);
+  if (await player.ask('point btn_Oruzje')) await player.tap('btn_menu2_back');
+  check(await player.waitForObject('btn_weapons', 120), `${tag}: the menu is there`);
+}
+
+async function playPhone(browser, base, viewport, tag, errors, figures, required) {
+  const { page, player } = await openPhone(browser, base + '/index.html', viewport, errors);
+  check(await startTap(player), `${tag}: a tap on the cover starts the game`);
+  await openGunByTouch(player, 1, 'MG4', tag, figures, required);
+  if (!required) {
+    // On its side the layout is the wide one: its sizes are measured, the playing is upright's.
+    await measure(player, ['btn_back', 'btn_media', 'btn_settings', 'btn_zoom', 'trigger', 'clip', 'rel_button', 'lock',
+      ...[1, 2, 3, 4].map((k) => 'btn_gun_meny_' + k)], `${tag} MG4`, figures, false);
+    await shot(page, `phone_${tag}_MG4.png`);
+    await page.close();
+    return;
+  }
+  await workGun(player, tag, 'MG4', figures, required);
+  await page.close();
+  // A belt gun, from a fresh start.
+  const again = await openPhone(browser, base + '/index.html', viewport, errors);
+  await startTap(again.player);
+  await openGunByTouch(again.player, 0, 'MG2', tag, [], false);
+  await workGun(again.player, tag, 'MG2', figures, required);
+  await again.page.close();
+}
+
+// The manifest is valid for installing, the worker is active and controls the page, the game
+// starts again with the server gone, and a new build is offered as an update.
+async function installAndOffline(browser, base, server, errors) {
+  const { page } = await openPhone(browser, base + '/index.html', kPortrait, errors);
+  const cdp = await page.createCDPSession();
+  const manifest = await cdp.send('Page.getAppManifest');
+  const parsed = JSON.parse(manifest.data || '{}');
+  check(manifest.errors.length === 0 && parsed.display === 'fullscreen' && parsed.orientation === 'any' &&
+        parsed.icons.some((i) => i.sizes === '512x512') && parsed.icons.some((i) => i.sizes === '192x192'),
+        'the manifest is valid: full screen, any orientation, icons of 192 and 512 px' +
+        (manifest.errors.length ? ' (' + manifest.errors.map((e) => e.message).join('; ') + ')' : ''));
+  const icons = await page.evaluate(async () => Promise.all(['icon-192.png', 'icon-512.png'].map((f) => fetch(f).then((r) => r.ok))));
+  check(icons.every(Boolean), 'its icons are served');
+  const state = await page.evaluate(async () => {
+    const reg = await navigator.serviceWorker.ready;
+    return reg.active && reg.active.state;
+  });
+  check(state === 'activated', `the service worker is active (${state})`);
+  await page.reload();
+  await page.waitForFunction(() => window.salvoPage && window.salvoPage.firstFrameMs !== null, { timeout: 60000 });
+  check(await page.evaluate(() => !!navigator.serviceWorker.controller), 'the reloaded page is served by the worker');
+  // The network is cut: the server goes away.
+  server.close();
+  await new Promise((r) => setTimeout(r, 300));
+  await page.reload();
+  const offline = await page.waitForFunction(() => window.salvoPage && window.salvoPage.firstFrameMs !== null, { timeout: 60000 })
+    .then(() => true, () => false);
+  check(offline && (await page.$eval('#status', (s) => s.textContent)) === 'Tap to start',
+        'with the server gone the page loads from the worker\'s cache and offers to start');
+  await shot(page, 'phone_offline.png');
+  await page.close();
+}
+
+async function noIndexedDb(browser, base, errors) {
+  const { page, player } = await openPhone(browser, base + '/index.html', kPortrait, errors, (p) =>
+    p.evaluateOnNewDocument(() => { Object.defineProperty(window, 'indexedDB', { value: undefined, configurable: true }); }));
+  const storage = await page.evaluate(() => window.salvoPage.storage);
+  check(storage && storage.kept === false, 'without indexedDB the page starts and plays from memory');
+  const note = await page.$eval('#note', (n) => (getComputedStyle(n).display !== 'none' ? n.textContent : ''));
+  check(/Settings will not be kept/.test(note), `it says so on screen ("${note}")`);
+  await startTap(player);
+  check(await player.waitForObject('btn_continue'), 'and the game plays');
+  await shot(page, 'phone_no_storage.png');
+  await page.close();
+}
+
+
 // The server sends each file's compressed copy with the file's own type, and the plain file to a
 // browser that takes no compression.
 async function servedRight(base) {
@@ -371,6 +556,12 @@ async function main() {
     await playMg4(browser, base, errors);
     await settingSurvivesReload(browser, base, errors);
     await badAddress(browser, base);
+    const figures = [];
+    await playPhone(browser, base, kPortrait, 'portrait', errors, figures, true);
+    await playPhone(browser, base, kLandscape, 'landscape', errors, figures, false);
+    for (const f of figures) console.log('figure: touch area (CSS px) ' + f);
+    await noIndexedDb(browser, base, errors);
+    await installAndOffline(browser, base, server, errors);
   } catch (e) {
     check(false, 'the run went through: ' + (e && e.stack || e));
   } finally {

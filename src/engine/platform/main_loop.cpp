@@ -17,6 +17,7 @@ namespace {
 std::function<std::string(std::string_view)> page_answer;
 std::function<void()> page_hidden;
 std::function<void()> page_back;
+SharedSettings shared_settings;
 
 struct Loop {
   std::function<bool()> frame;
@@ -57,6 +58,8 @@ void when_page_hidden(std::function<void()> save) { page_hidden = std::move(save
 
 void when_page_back(std::function<void()> back) { page_back = std::move(back); }
 
+void share_settings(SharedSettings settings) { shared_settings = std::move(settings); }
+
 void keep_screen_on(bool on) {
   EM_ASM({ if (Module.salvoKeepAwake) Module.salvoKeepAwake(!!$0); }, on);
 }
@@ -86,6 +89,8 @@ void when_page_hidden(std::function<void()>) {}
 
 void when_page_back(std::function<void()>) {}
 
+void share_settings(SharedSettings) {}
+
 void keep_screen_on(bool) {}
 #endif
 
@@ -108,6 +113,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* salvo_ask(const char* question) {
 // Called by the page when it is hidden, frozen or left.
 extern "C" EMSCRIPTEN_KEEPALIVE void salvo_page_hidden() {
   if (engine::platform::page_hidden) engine::platform::page_hidden();
+}
+
+// Called by the page around sharing the settings file (engine::platform::SharedSettings).
+extern "C" EMSCRIPTEN_KEEPALIVE int salvo_settings_saves() {
+  auto& s = engine::platform::shared_settings;
+  return s.saves ? s.saves() : 0;
+}
+extern "C" EMSCRIPTEN_KEEPALIVE int salvo_settings_merge(const char* theirs) {
+  auto& s = engine::platform::shared_settings;
+  return s.merge && theirs && s.merge(theirs) ? 1 : 0;
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void salvo_settings_shared(int up_to) {
+  auto& s = engine::platform::shared_settings;
+  if (s.shared) s.shared(up_to);
 }
 
 // Called by the page when the phone's back gesture took the page's history entry away.

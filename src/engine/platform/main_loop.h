@@ -29,6 +29,16 @@ void answer_page(std::function<std::string(std::string_view question)> answer);
 // browser's orderly exit, when whatever the game keeps must be saved. Never called on the desktop.
 void when_page_hidden(std::function<void()> save);
 
+// The settings file as the page's copies of the game share it (two tabs on one storage): before
+// the page shares this copy's file it asks for the number of the last save, hands over another
+// copy's newer file to merge in, and reports which saves reached the shared storage.
+struct SharedSettings {
+  std::function<int()> saves;
+  std::function<bool(const std::string& theirs)> merge;
+  std::function<void(int up_to)> shared;
+};
+void share_settings(SharedSettings settings);
+
 // `back` runs when the phone's back gesture reaches the page (it is the game's back key there).
 // Never called on the desktop, where the back key comes as a key.
 void when_page_back(std::function<void()> back);

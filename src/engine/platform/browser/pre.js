@@ -41,7 +41,10 @@ Module['preRun'] = [].concat(Module['preRun'] || [], function () {
     FS.syncfs(true, function (err) {
       clearTimeout(timer);
       if (err) ready(false, 'the browser refused its storage (' + (err.message || err) + ')');
-      else ready(true, '');
+      else {
+        Module.salvoReadStamp();
+        ready(true, '');
+      }
     });
   } catch (e) {
     clearTimeout(timer);
@@ -57,18 +60,68 @@ Module['postRun'] = [].concat(Module['postRun'] || [], function () {
 
 // Overlapping saves are merged: one copy to IndexedDB runs at a time, and one more follows it
 // when a save came in meanwhile. Module.salvoSaved counts the copies finished.
+// Another tab of the game may have written the settings file since this one read or wrote it:
+// then its file is merged into this one first (the keys this tab changed keep its values, the
+// rest take the other tab's), so neither tab's changes undo the other's. Tabs take turns
+// (a Web Lock) so two never copy at once.
 Module.salvoSaved = 0;
 (function () {
+  var kFile = '/persist/settings.sqlite3', kTheirs = '/persist-theirs';
   var running = false, again = false;
+  function stamp() {
+    try { return FS.stat(kFile).mtime.getTime(); } catch (e) { return null; }
+  }
+  Module.salvoReadStamp = function () { Module.salvoStamp = stamp(); };
+  function inTurn(work) {
+    if (navigator.locks && navigator.locks.request)
+      navigator.locks.request('salvo-settings', function () { return new Promise(work); }).catch(function () {});
+    else work(function () {});
+  }
+  // The settings file and its log as the shared storage holds them, or null.
+  function readTheirs(done) {
+    IDBFS.getDB('/persist', function (err, db) {
+      if (err) return done(null);
+      var found = {}, left = 2;
+      try {
+        var files = db.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA');
+        [kFile, kFile + '-wal'].forEach(function (path) {
+          var get = files.get(path);
+          get.onsuccess = function () { found[path] = get.result || null; if (--left === 0) done(found); };
+          get.onerror = function () { found[path] = null; if (--left === 0) done(found); };
+        });
+      } catch (e) { done(null); }
+    });
+  }
+  function mergeTheirs(found) {
+    var theirs = found && found[kFile];
+    if (!theirs || +theirs.timestamp === Module.salvoStamp) return;
+    try { FS.mkdir(kTheirs); } catch (e) {}
+    ['', '-wal', '-shm'].forEach(function (s) { try { FS.unlink(kTheirs + '/settings.sqlite3' + s); } catch (e) {} });
+    FS.writeFile(kTheirs + '/settings.sqlite3', theirs.contents);
+    if (found[kFile + '-wal']) FS.writeFile(kTheirs + '/settings.sqlite3-wal', found[kFile + '-wal'].contents);
+    Module.ccall('salvo_settings_merge', 'number', ['string'], [kTheirs + '/settings.sqlite3']);
+  }
   Module.salvoPersist = function () {
     if (!Module.salvoKept) return;  // in memory only, as the page said
     if (running) { again = true; return; }
     running = true;
-    FS.syncfs(false, function (err) {
-      running = false;
-      if (err) console.error('[error] settings could not be written to IndexedDB: ' + err);
-      else Module.salvoSaved++;
-      if (again) { again = false; Module.salvoPersist(); }
+    var saves = Module.ccall('salvo_settings_saves', 'number', [], []);
+    inTurn(function (release) {
+      readTheirs(function (found) {
+        mergeTheirs(found);
+        var pushed = stamp();
+        FS.syncfs(false, function (err) {
+          running = false;
+          if (err) console.error('[error] settings could not be written to IndexedDB: ' + err);
+          else {
+            Module.salvoStamp = pushed;
+            Module.ccall('salvo_settings_shared', null, ['number'], [saves]);
+            Module.salvoSaved++;
+          }
+          release();
+          if (again) { again = false; Module.salvoPersist(); }
+        });
+      });
     });
   };
 })();
