@@ -130,12 +130,23 @@ class Player {
   async point(name) {
     const answer = await this.ask('point ' + name);
     if (!answer) throw new Error('no active object "' + name + '" on the page');
-    const [x, y] = answer.split(' ').map(Number);
+    let [x, y] = answer.split(' ').map(Number);
     const k = await this.page.evaluate(() => {
       const c = document.getElementById('canvas');
-      return { sx: c.clientWidth / c.width, sy: c.clientHeight / c.height, h: c.clientHeight };
+      return { sx: c.clientWidth / c.width, sy: c.clientHeight / c.height, w: c.width, h: c.height, ch: c.clientHeight };
     });
-    return { x: x * k.sx, y: k.h - y * k.sy, sx: k.sx, sy: k.sy };
+    // On a wide, short screen an object can stand partly off the edge (the magazine below the
+    // gun): a finger takes the middle of the part of its touch area that shows. A touch begun off
+    // the page never reaches it, and its end never comes, so the page would wait on it for good.
+    if (x < 0 || y < 0 || x > k.w || y > k.h) {
+      const area = await this.ask('touch ' + name);
+      if (!area) throw new Error(`"${name}" stands off the screen at ${x} ${y} and has no touch area`);
+      const [x0, y0, x1, y1] = area.split(' ').map(Number);
+      const [l, b, r, t] = [Math.max(x0, 0), Math.max(y0, 0), Math.min(x1, k.w), Math.min(y1, k.h)];
+      if (l >= r || b >= t) throw new Error(`no part of "${name}"'s touch area is on the screen (${area})`);
+      [x, y] = [(l + r) / 2, (b + t) / 2];
+    }
+    return { x: x * k.sx, y: k.ch - y * k.sy, sx: k.sx, sy: k.sy };
   }
   touch(type, at) {
     return this.cdp.send('Input.dispatchTouchEvent', { type, touchPoints: at ? [{ x: at.x, y: at.y, id: 1 }] : [] });
@@ -441,14 +452,7 @@ async function playPhone(browser, base, viewport, tag, errors, figures, required
   const { page, player } = await openPhone(browser, base + '/index.html', viewport, errors);
   check(await startTap(player), `${tag}: a tap on the cover starts the game`);
   await openGunByTouch(player, 1, 'MG4', tag, figures, required);
-  if (!required) {
-    // On its side the layout is the wide one: its sizes are measured, the playing is upright's.
-    await measure(player, ['btn_back', 'btn_media', 'btn_settings', 'btn_zoom', 'trigger', 'clip', 'rel_button', 'lock',
-      ...[1, 2, 3, 4].map((k) => 'btn_gun_meny_' + k)], `${tag} MG4`, figures, false);
-    await shot(page, `phone_${tag}_MG4.png`);
-    await page.close();
-    return;
-  }
+  // On its side the layout is the wide one: its sizes are measured, not held to a finger's.
   await workGun(player, tag, 'MG4', figures, required);
   await page.close();
   // A belt gun, from a fresh start.
