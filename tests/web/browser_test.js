@@ -3,10 +3,10 @@
 // menu, CHOOSE A GUN opens the weapon chooser, its arrows step to MG4 and a tap on the picture
 // opens it; touches seat the magazine, rack the handle, flip the selector and hold the trigger
 // while the round count falls, and a setting changed on the page is still there when the page is
-// opened again. Then as a phone (390x844 CSS px at 3x, touch only, upright and on its side): every
-// control takes a finger upright, a magazine gun and a belt gun are seated, racked, fired and
-// zoomed, the phone's back gesture goes back; a page without
-// IndexedDB plays from memory and says so, the app installs and starts again with the server
+// opened again, as is a change made in each of two tabs. Then as a phone (390x844 CSS px at 3x,
+// touch only, upright and on its side): every control takes a finger upright, a magazine gun and
+// a belt gun are seated, racked, fired and zoomed, the phone's back gesture goes back; a page
+// without IndexedDB plays from memory and says so, the app installs and starts again with the server
 // gone. Screenshots are checked for drawn pixels and kept in the output folder.
 //
 //   node tests/web/browser_test.js SITE_DIR OUT_DIR      (puppeteer-core on NODE_PATH)
@@ -329,6 +329,54 @@ async function settingSurvivesReload(browser, base, errors) {
   await page.close();
 }
 
+// Two tabs on one storage: each makes its own change (the game speed in one, a toggle in the
+// other) and saves; opened again, the game has both. A tab in the background draws no frames, so
+// each is brought to the front before it is touched, and the saves are awaited by the clock.
+async function twoTabsKeepBoth(browser, base, errors) {
+  const url = base + '/index.html?scene=settings_test';
+  const tabs = [];
+  for (let i = 0; i < 2; ++i) {
+    const tab = await open(browser, url, errors);
+    await startTap(tab.player);
+    await tab.player.tap('btn_open_settings');
+    tabs.push(tab);
+  }
+  const [a, b] = tabs;
+  const saveNow = async (tab) => {
+    const saved = await tab.page.evaluate(() => Module.salvoSaved);
+    await tab.player.cdp.send('Page.setWebLifecycleState', { state: 'frozen' });
+    await tab.player.cdp.send('Page.setWebLifecycleState', { state: 'active' });
+    return tab.page.waitForFunction((n) => Module.salvoSaved > n, { timeout: 60000, polling: 100 }, saved).then(() => true, () => false);
+  };
+  await a.page.bringToFront();
+  const speedBefore = await a.player.ask('text txt_speed_value');
+  await a.player.touch('touchStart', await a.player.point('slider'));
+  await a.player.frames(2);
+  await a.player.touch('touchEnd');
+  await a.player.frames(2);
+  const speed = await a.player.ask('text txt_speed_value');
+  await a.player.tap('btn_settings_close');
+  check(speed !== speedBefore && speed !== '', `tab A changes the game speed (${speedBefore} to ${speed})`);
+  check(await saveNow(a), 'tab A saves its settings');
+  await b.page.bringToFront();
+  const toggles = await b.player.ask('field save_load_GlobalSettings.checkKontrole_b');
+  await b.player.tap('toggle_00');
+  await b.player.tap('btn_settings_close');
+  const flipped = await b.player.ask('field save_load_GlobalSettings.checkKontrole_b');
+  check(flipped !== toggles && flipped !== '', 'tab B flips a toggle');
+  check(await saveNow(b), 'tab B saves its settings');
+  await a.page.close();
+  await b.page.close();
+  const { page, player } = await open(browser, url, errors);
+  await startTap(player);
+  await player.tap('btn_open_settings');
+  const speedKept = await player.ask('text txt_speed_value');
+  const togglesKept = await player.ask('field save_load_GlobalSettings.checkKontrole_b');
+  check(speedKept === speed && togglesKept === flipped,
+        `opened again, the game keeps both tabs' changes (speed ${speedKept}, wanted ${speed}; toggles ${togglesKept === flipped ? 'kept' : 'lost'})`);
+  await page.close();
+}
+
 async function badAddress(browser, base) {
   const { page } = await open(browser, base + '/index.html?scene=nosuch', []);
   const status = await page.$eval('#status', (s) => s.textContent);
@@ -559,6 +607,7 @@ async function main() {
   try {
     await playMg4(browser, base, errors);
     await settingSurvivesReload(browser, base, errors);
+    await twoTabsKeepBoth(browser, base, errors);
     await badAddress(browser, base);
     const figures = [];
     await playPhone(browser, base, kPortrait, 'portrait', errors, figures, true);

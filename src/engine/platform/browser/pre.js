@@ -68,8 +68,12 @@ Module.salvoSaved = 0;
 (function () {
   var kFile = '/persist/settings.sqlite3', kTheirs = '/persist-theirs';
   var running = false, again = false;
+  // A write may change only the log beside the file (the file's own time stays), so the stamp is
+  // both times: a save in another tab shows in one of them.
   function stamp() {
-    try { return FS.stat(kFile).mtime.getTime(); } catch (e) { return null; }
+    var time = function (path) { try { return FS.stat(path).mtime.getTime(); } catch (e) { return null; } };
+    var file = time(kFile);
+    return file === null ? null : file + '/' + time(kFile + '-wal');
   }
   Module.salvoReadStamp = function () { Module.salvoStamp = stamp(); };
   function inTurn(work) {
@@ -94,7 +98,8 @@ Module.salvoSaved = 0;
   }
   function mergeTheirs(found) {
     var theirs = found && found[kFile];
-    if (!theirs || +theirs.timestamp === Module.salvoStamp) return;
+    var log = found[kFile + '-wal'];
+    if (!theirs || +theirs.timestamp + '/' + (log ? +log.timestamp : null) === Module.salvoStamp) return;
     try { FS.mkdir(kTheirs); } catch (e) {}
     ['', '-wal', '-shm'].forEach(function (s) { try { FS.unlink(kTheirs + '/settings.sqlite3' + s); } catch (e) {} });
     FS.writeFile(kTheirs + '/settings.sqlite3', theirs.contents);
