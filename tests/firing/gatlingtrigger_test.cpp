@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../handling/gun_fixture.h"
+#include "../support/gun_fixture.h"
 #include "engine/log.h"
 #include "firing/counters.h"
 #include "firing/mguntrigger.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../handling/gun_fixture.h"
+#include "../support/gun_fixture.h"
 #include "engine/log.h"
 #include "firing/counters.h"
 #include "firing/trigger_m60.h"

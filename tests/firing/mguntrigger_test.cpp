@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../handling/gun_fixture.h"
+#include "../support/gun_fixture.h"
 #include "engine/log.h"
 #include "firing/counters.h"
 #include "gunscene/main_init.h"

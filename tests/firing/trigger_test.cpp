@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../handling/gun_fixture.h"
+#include "../support/gun_fixture.h"
 #include "core/initScript_globalVar.h"
 #include "core/save_load_GlobalSettings.h"
 #include "engine/host.h"

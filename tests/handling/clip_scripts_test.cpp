@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gun_fixture.h"
+#include "../support/gun_fixture.h"
 #include "firing/counters.h"
 #include "firing/gatlingtrigger.h"
 #include "firing/mguntrigger.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gun_fixture.h"
+#include "../support/gun_fixture.h"
 #include "engine/log.h"
 #include "firing/counters.h"
 #include "gunscene/main_init.h"

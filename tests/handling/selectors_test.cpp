@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gun_fixture.h"
+#include "../support/gun_fixture.h"
 #include "firing/trigger_vul.h"
 #include "view/mirror.h"
 

@@ -14,7 +14,7 @@
 #include "engine/registry.h"
 #include "firing/counters.h"
 #include "flow/start_init.h"
-#include "gun_fixture.h"
+#include "../support/gun_fixture.h"
 #include "gunscene/main_init.h"
 #include "handling/btn_Zoom.h"
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/log.h"
-#include "gun_fixture.h"
+#include "../support/gun_fixture.h"
 #include "handling/btn_Zoom.h"
 #include "handling/gunstock.h"
 #include "handling/shell_anim.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../handling/gun_fixture.h"
+#include "../support/gun_fixture.h"
 #include "shared/state.h"
 
 namespace {
