@@ -443,14 +443,16 @@ void SettingsStore::remove(const std::string& key) {
   dirty_[key] = false;
 }
 
-bool SettingsStore::write_changes(std::string& error) {
+// SQLite's word for what went wrong, with an open transaction rolled back; always false.
+bool SettingsStore::abandon(std::string& error) {
   sqlite3* h = db_->handle.get();
-  auto failed = [&] {
-    error = sqlite3_errmsg(h);
-    if (!sqlite3_get_autocommit(h)) run(db_->rollback.get());
-    return false;
-  };
-  if (!run(db_->begin.get())) return failed();
+  error = sqlite3_errmsg(h);
+  if (!sqlite3_get_autocommit(h)) run(db_->rollback.get());
+  return false;
+}
+
+bool SettingsStore::write_changes(std::string& error) {
+  if (!run(db_->begin.get())) return abandon(error);
   for (const auto& [key, present] : dirty_) {
     sqlite3_stmt* st = present ? db_->upsert.get() : db_->erase.get();
     sqlite3_bind_text(st, 1, key.data(), int(key.size()), SQLITE_STATIC);
@@ -459,9 +461,9 @@ bool SettingsStore::write_changes(std::string& error) {
       sqlite3_bind_text(st, 2, kind_name(value), -1, SQLITE_STATIC);
       bind_value(st, 3, value);
     }
-    if (!run(st)) return failed();
+    if (!run(st)) return abandon(error);
   }
-  if (!run(db_->commit.get())) return failed();
+  if (!run(db_->commit.get())) return abandon(error);
   return true;
 }
 
@@ -496,13 +498,7 @@ bool SettingsStore::merge_from(const fs::path& theirs, std::string& error) {
   if (r.outcome != Outcome::ok) return error = theirs.string() + ": " + r.reason, false;
   r.handle.reset();
   auto mine = [this](const std::string& key) { return unshared_.count(key) != 0 || dirty_.count(key) != 0; };
-  sqlite3* h = db_->handle.get();
-  auto failed = [&] {
-    error = sqlite3_errmsg(h);
-    if (!sqlite3_get_autocommit(h)) run(db_->rollback.get());
-    return false;
-  };
-  if (!run(db_->begin.get())) return failed();
+  if (!run(db_->begin.get())) return abandon(error);
   std::map<std::string, StoreValue> merged = values_;
   for (const auto& [key, value] : r.values) {
     if (mine(key)) continue;
@@ -512,17 +508,17 @@ bool SettingsStore::merge_from(const fs::path& theirs, std::string& error) {
     sqlite3_bind_text(st, 1, key.data(), int(key.size()), SQLITE_STATIC);
     sqlite3_bind_text(st, 2, kind_name(value), -1, SQLITE_STATIC);
     bind_value(st, 3, value);
-    if (!run(st)) return failed();
+    if (!run(st)) return abandon(error);
     merged[key] = value;
   }
   for (const auto& [key, value] : values_) {
     if (mine(key) || r.values.count(key)) continue;  // removed there
     sqlite3_stmt* st = db_->erase.get();
     sqlite3_bind_text(st, 1, key.data(), int(key.size()), SQLITE_STATIC);
-    if (!run(st)) return failed();
+    if (!run(st)) return abandon(error);
     merged.erase(key);
   }
-  if (!run(db_->commit.get())) return failed();
+  if (!run(db_->commit.get())) return abandon(error);
   values_ = std::move(merged);
   return true;
 }

@@ -55,6 +55,7 @@ class SettingsStore {
   void open_read_only();
   void set_aside_and_reopen(const std::string& why);
   bool write_changes(std::string& error);
+  bool abandon(std::string& error);
   void report_write_failure(const std::string& why);
   void mark(const std::string& key, StoreValue value);
 
