@@ -120,6 +120,7 @@ bool App::start() {
   services.audio = audio_.get();
   services.web = web_.get();
   services.cameras = cameras_.get();
+  services.files_arrived = engine::platform::files_arrived;
   world_ = std::make_unique<engine::World>(std::vector<std::filesystem::path>{assets_dir()}, services);
   host_ = std::make_unique<DesktopHost>(*world_, opt_.device);
   world_->set_host(host_.get());
@@ -476,12 +477,22 @@ int App::finish(int status) {
     engine::log_error("could not write the screenshot " + opt_.screenshot.string());
     if (status == 0) status = 2;
   }
+  if (!opt_.files_used.empty() && !write_files_used(opt_.files_used)) {
+    engine::log_error("could not write the list of files used to " + opt_.files_used.string());
+    if (status == 0) status = 2;
+  }
   if (opt_.bench) print_bench();
   keep_window_placement();
   store_->save();
   // Stopped by a signal: the run did not finish, whatever it had checked so far.
   if (int sig = engine::platform::stop_signal()) return 128 + sig;
   return status;
+}
+
+bool App::write_files_used(const std::filesystem::path& file) const {
+  std::ofstream out(file, std::ios::trunc);
+  for (const std::string& name : world_->assets().files_found()) out << name << '\n';
+  return bool(out.flush());
 }
 
 void App::print_bench() const {

@@ -65,6 +65,7 @@ class App {
   void keep_window_placement();  // for the next run
   bool open_start_scene();  // false when the scene cannot be opened (already logged)
   void print_bench() const;
+  bool write_files_used(const std::filesystem::path& file) const;
   void print_sample() const;  // --sample-every
 
   struct PictureWrite {

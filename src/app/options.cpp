@@ -96,7 +96,7 @@ std::filesystem::path pictures_dir() {
 std::optional<int> parse_options(int argc, char** argv, Options& o) {
   CLI::App cli{"Salvo: a machine-gun firing simulator"};
   cli.set_version_flag("--version", "salvo " SALVO_VERSION, "print the version and exit");
-  std::string size, date, script, screenshot, data_dir, fixed_dt;
+  std::string size, date, script, screenshot, data_dir, fixed_dt, files_used;
   unsigned long seed = 0;
   int gun = 0;
   cli.add_flag("--headless", o.headless, "no window and no audio device; frames are still drawn off screen");
@@ -116,6 +116,9 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
   cli.add_option("--scene", o.scene, "start in another scene, e.g. gallery");
   cli.add_option("--script", script, "run a scenario script (headless runs stop at its end)");
   cli.add_option("--screenshot", screenshot, "write the last frame to FILE.png");
+  cli.add_option("--files-used", files_used,
+                 "at the end, write the asset files the run read to FILE, one per line (the browser build sends the "
+                 "first frame's before the game starts)");
   cli.add_flag("--bench", o.bench, "print frame-cost figures at exit");
   cli.add_flag("--verbose", o.verbose, "also print the debug lines: every click, shot and swipe, and how the run started")
       ->envname("SALVO_VERBOSE");
@@ -158,6 +161,7 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
   if (*gun_opt) o.gun = gun;
   o.script = script;
   o.screenshot = screenshot;
+  o.files_used = files_used;
   o.data_dir = data_dir.empty() ? default_data_dir() : std::filesystem::path(data_dir);
   return std::nullopt;
 }

@@ -26,6 +26,7 @@ struct Options {
   std::string scene;               // start scene ("" = the default)
   std::filesystem::path script;
   std::filesystem::path screenshot;
+  std::filesystem::path files_used;  // write the asset files read to this file at the end
   bool bench = false;
   bool verbose = false;            // print the debug lines too
   float sample_every = 0.0f;       // print a resource sample every S game seconds (0: never)

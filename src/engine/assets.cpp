@@ -40,9 +40,12 @@ std::optional<std::filesystem::path> Assets::resolve(std::string_view resource,
   if (!safe_resource(resource)) return std::nullopt;
   for (auto& root : roots_)
     for (auto ext : exts) {
-      std::filesystem::path p = root / (std::string(resource) + std::string(ext));
+      std::string name = std::string(resource) + std::string(ext);
+      std::filesystem::path p = root / name;
       std::error_code ec;
-      if (std::filesystem::is_regular_file(p, ec)) return p;
+      if (!std::filesystem::is_regular_file(p, ec)) continue;
+      found_.insert(std::move(name));
+      return p;
     }
   return std::nullopt;
 }

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,9 @@ class Assets {
                                                std::initializer_list<std::string_view> exts) const;
   std::optional<std::string> read_text(std::string_view resource,
                                        std::initializer_list<std::string_view> exts) const;
+  // Every file found so far, as a path under its root ("sprites/ui/slider_bg.svg"): what a run
+  // has used, e.g. the files its first frame needs (the browser build sends those first).
+  const std::set<std::string>& files_found() const { return found_; }
 
   // Templates and scenes: JSON under templates/ and scenes/.
   TemplatePtr object_template(std::string_view path);  // "Prefab/ShellAnimHold"
@@ -54,6 +58,7 @@ class Assets {
 
  private:
   std::vector<std::filesystem::path> roots_;
+  mutable std::set<std::string> found_;
   std::map<std::string, TemplatePtr, std::less<>> templates_;
   std::unique_ptr<MediaCache> media_;
   float raster_scale_ = 100.0f;

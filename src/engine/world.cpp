@@ -636,9 +636,11 @@ NextChange World::next_change() const {
     if (in < c.in) c.in = std::max(0.0, in), c.why = why;
   };
   // A background load works a little every frame until it is staged and held for activation.
+  bool files_in = files_arrived() >= 1.0f;
   for (const auto& p : impl_->loads) {
     const SceneLoad& l = *p.load;
-    if (!l.done && (l.allow_activation || l.progress < 0.9f || !p.parsed || !p.ahead.empty())) return now("a scene loading");
+    if (!l.done && !files_in) soon(kFilesPoll, "the game's files arriving");
+    else if (!l.done && (l.allow_activation || l.progress < 0.9f || !p.parsed || !p.ahead.empty())) return now("a scene loading");
   }
   if (input_.busy()) return now("input held");
   collect_frame_list();
@@ -907,6 +909,10 @@ bool World::narrow() const { return screen_.y > screen_.x || float(screen_.x) < 
 
 float World::min_touch() const { return narrow() ? kMinTouchCss * css_pixel() : 0.0f; }
 
+float World::files_arrived() const {
+  return services_.files_arrived ? std::clamp(services_.files_arrived(), 0.0f, 1.0f) : 1.0f;
+}
+
 SceneLoad* World::load_scene_async(std::string_view name) {
   auto l = std::make_unique<SceneLoad>();
   l->name = std::string(name);
@@ -928,6 +934,7 @@ void list_strings(const nlohmann::json& j, std::deque<std::string>& out) {
 // built in a frame of their own, and appear in a later one.
 void World::advance_loads() {
   constexpr double kReadAheadMs = 3.0;
+  if (files_arrived() < 1.0f) return;  // a scene read now would find its files missing
   for (auto& p : impl_->loads) {
     SceneLoad& l = *p.load;
     if (l.done) continue;

@@ -69,6 +69,9 @@ struct Services {
   AudioDevice* audio = nullptr;    // defaults to the null output
   Web* web = nullptr;              // defaults to one without a data folder
   Cameras* cameras = nullptr;      // defaults to no cameras
+  // The share (0..1) of the game's files in place. A browser fetches most of them after its
+  // first frame; background scene loads wait until they are all in. Unset: all there.
+  std::function<float()> files_arrived;
 };
 
 // A scene being loaded in the background: its pictures and sounds are read a few per frame, its
@@ -138,9 +141,9 @@ class World {
   // Asked after end_frame: whether anything changes in the next frame without input, else how
   // long (real seconds from the frame's start) until a sequence, a delayed call, a delayed
   // destruction or the host comes due. Conditions a sequence waits on are looked at every kConditionPoll seconds,
-  // and web replies every kWebPoll, while nothing else moves.
+  // web replies every kWebPoll and files still arriving every kFilesPoll, while nothing else moves.
   NextChange next_change() const;
-  static constexpr double kConditionPoll = 0.1, kWebPoll = 0.05;
+  static constexpr double kConditionPoll = 0.1, kWebPoll = 0.05, kFilesPoll = 0.1;
   // The frame loop slept `seconds` of real time on a still screen: the clocks (and the host and
   // sound ageing) take that time in the next step, so waits and delayed calls still come due on
   // time, while that frame's delta stays its own share. A window hidden or minimised does not
@@ -172,6 +175,7 @@ class World {
   AudioDevice& audio() { return *services_.audio; }
   Web& web() { return *services_.web; }
   Cameras& cameras() { return *services_.cameras; }
+  float files_arrived() const;
   // The host may need the World to answer through messages, so it can be set after construction.
   void set_host(Host* host) { services_.host = host ? host : &impl_host(); }
 

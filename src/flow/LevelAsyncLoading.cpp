@@ -1,5 +1,7 @@
 #include "flow/LevelAsyncLoading.h"
 
+#include <algorithm>
+
 #include "core/host_bridge.h"
 #include "engine/log.h"
 #include "engine/registry.h"
@@ -16,10 +18,14 @@ void LevelAsyncLoading::on_first_frame() {
   host_bridge::call(world(), "HideBanner", {""});
 }
 
-// The bar fills at a steady pace whatever the real progress, and then offers the button.
+// The bar fills at a steady pace whatever the real progress, and then offers the button. Where
+// the game's files are still arriving (a browser fetches them after its first frame) it never
+// runs ahead of them, so the button comes only when "main" can open.
 void LevelAsyncLoading::on_frame() {
+  float arrived = world().files_arrived();
+  float cap = arrived < 1.0f ? std::max(1.0f, 99.0f * arrived) : 100.0f;
   if (counter < 99.5f) {
-    counter += 0.5f;
+    counter = std::max(counter, std::min(counter + 0.5f, cap));
     if (engine::UiImage* bar = loadingProgress.get()) bar->fill_amount = counter / 100.0f;
   } else if (!AdOk) {
     AdOk = true;

@@ -72,6 +72,31 @@ TEST_F(Loading, AContinueBeforeTheLoadIsDoneStillOpensMain) {
   EXPECT_EQ(log.count(engine::LogLevel::error), 0);
 }
 
+// A browser fetches most files after its first frame: until they are in, the bar stays behind
+// them, no button is offered and "main" is not read (its files would be found missing).
+TEST_F(Loading, FilesStillArrivingHoldTheBarTheButtonAndTheLoad) {
+  float arrived = 0.0f;
+  engine::World w{{SALVO_ASSETS_DIR}, {.files_arrived = [&arrived] { return arrived; }}};
+  build(w);
+  engine::LogCapture log;
+  w.run_frames(300);
+  EXPECT_NEAR(bar->fill_amount, 0.01f, 1e-4f) << "nothing in yet: the bar waits at its start";
+  EXPECT_FALSE(button->active_self());
+  EXPECT_TRUE(w.assets().files_found().count("scenes/main.json") == 0) << "main is not read before its files";
+  EXPECT_FALSE(w.next_change().now) << "waiting for files is no reason to draw every frame";
+
+  arrived = 0.5f;
+  w.run_frames(300);
+  EXPECT_NEAR(bar->fill_amount, 0.495f, 1e-3f) << "the bar follows the files that came";
+  EXPECT_FALSE(button->active_self());
+
+  arrived = 1.0f;
+  loader->nastaviContinueIzAS("");
+  for (int i = 0; i < 1200 && w.scene_name() != "main"; ++i) w.run_frames(1);
+  EXPECT_EQ(w.scene_name(), "main");
+  EXPECT_EQ(log.count(engine::LogLevel::error), 0);
+}
+
 TEST_F(Loading, AFailingHideBannerEndsTheFirstFrameAfterTheDisplayIsSetUp) {
   RecordingHost host;
   host.fails = "HideBanner";

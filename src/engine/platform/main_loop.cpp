@@ -64,6 +64,10 @@ void keep_screen_on(bool on) {
   EM_ASM({ if (Module.salvoKeepAwake) Module.salvoKeepAwake(!!$0); }, on);
 }
 
+float files_arrived() {
+  return float(EM_ASM_DOUBLE({ return Module.salvoFilesArrived === undefined ? 1 : Module.salvoFilesArrived; }));
+}
+
 void files_saved() {
   // The page's script owns the copy to IndexedDB, so overlapping saves are merged there.
   EM_ASM({ if (Module.salvoPersist) Module.salvoPersist(); });
@@ -82,6 +86,8 @@ void run_beside(const std::function<void()>& beside, const std::function<void()>
 }
 
 void files_saved() {}
+
+float files_arrived() { return 1.0f; }
 
 void answer_page(std::function<std::string(std::string_view)>) {}
 

@@ -43,6 +43,11 @@ void share_settings(SharedSettings settings);
 // Never called on the desktop, where the back key comes as a key.
 void when_page_back(std::function<void()> back);
 
+// The share (0..1) of the game's files in place. The browser's page sends the files the first
+// frame needs before the game starts and the rest after it (so the page shows at once on a slow
+// link); on the desktop every file is there, 1.
+float files_arrived();
+
 // Asks the screen to stay on (a gun is open) or lets it dim again. In the browser this is the
 // page's wake lock; the desktop's own window keeps the screen on already (SDL turns the screen
 // saver off), so it is a no-op there.
