@@ -15,7 +15,7 @@ if (!site || !template) {
   process.exit(2);
 }
 // The page and what it loads, in the order the page needs them.
-const files = ['index.html', 'page.js', 'salvo.js', 'salvo.wasm', 'salvo.data', 'manifest.webmanifest',
+const files = ['index.html', 'page.js', 'salvo.js', 'salvo.wasm', 'salvo-start.data', 'salvo.data', 'manifest.webmanifest',
   'icon-192.png', 'icon-512.png'];
 const hash = crypto.createHash('sha256');
 for (const f of files) {

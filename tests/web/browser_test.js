@@ -1,5 +1,5 @@
 // Plays the browser build in headless Chromium the way a player on a phone would: the page loads
-// and draws, "tap to start" goes, the start scene's loading bar fills and CONTINUE leads to the
+// and draws before the rest of the game's files come (refused once, then held back), "tap to start" goes, the start scene's loading bar fills and CONTINUE leads to the
 // menu, CHOOSE A GUN opens the weapon chooser, its arrows step to MG4 and a tap on the picture
 // opens it; touches seat the magazine, rack the handle, flip the selector and hold the trigger
 // while the round count falls, and a setting changed on the page is still there when the page is
@@ -16,6 +16,7 @@ const http = require('http');
 const path = require('path');
 const zlib = require('zlib');
 const puppeteer = require('puppeteer-core');
+const { serve } = require('./serve_site');
 
 const [siteDir, outDir] = process.argv.slice(2).map((p) => path.resolve(p));
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
@@ -26,26 +27,6 @@ const check = (ok, what) => {
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
   if (!ok) failures.push(what);
 };
-
-// The folder as scripts/serve-web serves it (the players' server), on a free loopback port.
-function serve(dir) {
-  const { spawn } = require('child_process');
-  const script = path.join(__dirname, '..', '..', 'scripts', 'serve-web');
-  const server = spawn('python3', [script, '--dir', dir, '--port', '0'], { stdio: ['ignore', 'pipe', 'ignore'] });
-  return new Promise((resolve, reject) => {
-    let out = '';
-    server.on('error', reject);
-    server.on('exit', (code) => reject(new Error('serve-web ended with status ' + code + ': ' + out)));
-    server.stdout.on('data', (chunk) => {
-      out += chunk;
-      const m = /on (http:\/\/\S+?):(\d+)\//.exec(out);
-      if (m) {
-        server.removeAllListeners('exit');
-        resolve({ process: server, port: Number(m[2]), close: () => server.kill() });
-      }
-    });
-  });
-}
 
 // A PNG (8-bit RGB or RGBA, not interlaced, as Chromium writes them) as RGBA pixels.
 function decodePng(buf) {
@@ -101,8 +82,8 @@ function differs(a, b) {
   return n / (a.length / 4);
 }
 
-// The game's five files as they travel: raw, and the gzip and brotli copies beside them.
-const kFiles = ['index.html', 'page.js', 'salvo.js', 'salvo.wasm', 'salvo.data'];
+// The game's files as they travel: raw, and the gzip and brotli copies beside them.
+const kFiles = ['index.html', 'page.js', 'salvo.js', 'salvo.wasm', 'salvo-start.data', 'salvo.data'];
 function sizes(dir) {
   const size = (f) => (fs.existsSync(f) ? fs.statSync(f).size : NaN);
   return kFiles.map((f) => {
@@ -191,9 +172,10 @@ class Player {
 // Every address the pages asked for: with no banner server set, only the page's own.
 const requested = [];
 
-async function open(browser, url, errors) {
+async function open(browser, url, errors, prepare) {
   const page = await browser.newPage();
   await page.setViewport(kViewport);
+  if (prepare) await prepare(page);
   page.on('request', (r) => requested.push(r.url()));
   page.on('pageerror', (e) => errors.push(String(e)));
   page.on('console', (m) => {
@@ -251,6 +233,38 @@ async function openMg4(player) {
   check(await player.waitFor('text txt_bullets_num', '0/50') === '0/50', 'the round counter shows 0/50');
   await player.frames(20);
   return shot(page, 'web_gun.png');
+}
+
+// The start scene draws before the rest of the game's files come: its bar waits for them, no
+// CONTINUE is offered and the page says it is waiting; a failed fetch of them is asked for again,
+// and once they are in the game goes on.
+async function restComesLater(browser, base, errors) {
+  let asked = 0, held = null;
+  const { page, player } = await open(browser, base + '/index.html', errors, async (page) => {
+    await page.setBypassServiceWorker(true);
+    await page.setRequestInterception(true);
+    page.on('request', (r) => {
+      if (!r.url().endsWith('/salvo.data')) return r.continue();
+      if (++asked === 1) return r.respond({ status: 503, body: 'busy' });
+      held = r;
+    });
+  });
+  check(await page.evaluate(() => window.salvoPage.filesInMs === null), 'the first frame is drawn before the rest of the files');
+  check(await startTap(player), 'a tap starts the game while the rest of its files are on their way');
+  for (let i = 0; i < 400 && !held; ++i) await player.frames(1);
+  check(held !== null && asked === 2, `a failed fetch of the rest is asked for again (${asked} asks)`);
+  await player.frames(240);
+  const saying = await player.ask('text txt_loading');
+  check(saying === 'LOADING' && !(await player.ask('point btn_continue')),
+        `after 4 s the start scene still says ${saying} and offers no CONTINUE: it waits for the files`);
+  check(await page.$eval('#note', (n) => n.style.display === 'block' && /Waiting for the network/.test(n.textContent)),
+        'the page says it is waiting for the network');
+  if (held) held.continue();
+  check(await player.waitForObject('btn_continue'), 'once the files are in, the bar fills and offers to continue');
+  check(await page.$eval('#note', (n) => n.style.display === 'none'), 'the waiting note goes');
+  await player.tap('btn_continue');
+  check(await player.waitForObject('btn_weapons'), 'CONTINUE opens the menu with the files that came later');
+  await page.close();
 }
 
 async function playMg4(browser, base, errors) {
@@ -605,6 +619,7 @@ async function main() {
   });
   const errors = [];
   try {
+    await restComesLater(browser, base, errors);
     await playMg4(browser, base, errors);
     await settingSurvivesReload(browser, base, errors);
     await twoTabsKeepBoth(browser, base, errors);

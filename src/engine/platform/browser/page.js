@@ -2,7 +2,7 @@
 // let a page play sound and go full screen only after a touch or a click), the phone's parts the
 // game uses (full screen, the back gesture, keeping the screen on, vibration), the service worker
 // that keeps the game for offline play, and what the page reports about the game:
-// window.salvoPage holds the first frame's time, each frame's cost, the game's end, whether the
+// window.salvoPage holds the first frame's time, when all the game's files were in, each frame's cost, the game's end, whether the
 // settings are kept and the service worker's state.
 (function () {
   var cover = document.getElementById('cover');
@@ -11,7 +11,7 @@
   var canvas = document.getElementById('canvas');
   var note = document.getElementById('note');
   var update = document.getElementById('update');
-  var page = window.salvoPage = { firstFrameMs: null, frameMs: [], ended: null, started: false, firstError: null,
+  var page = window.salvoPage = { firstFrameMs: null, filesInMs: null, frameMs: [], ended: null, started: false, firstError: null,
                                   storage: null, worker: null, awake: false, vibrated: [] };
 
   function showError(text) {
@@ -26,11 +26,16 @@
       console.log(text);
       if (text.startsWith('[error] ') && page.firstError === null) page.firstError = text.slice(8);
     },
-    // The asset package reports "Downloading data... (loaded/total)".
-    setStatus: function (text) {
-      var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text);
-      if (m) fill.style.width = (100 * Number(m[1]) / Number(m[2])) + '%';
-      if (text) status.textContent = text.replace(/\s*\(.*\)/, '').replace('Downloading data...', 'Loading…');
+    // The share of the files the game needs to start (pre.js). Of the runtime's own status lines
+    // only its start is shown.
+    salvoLoadProgress: function (share) { fill.style.width = (100 * share) + '%'; },
+    setStatus: function (text) { if (/^Running/.test(text)) status.textContent = 'Starting…'; },
+    // The rest of the game's files, fetched while the game runs: late, then in.
+    salvoFilesLate: function () { say('Waiting for the network to bring the rest of the game…', 0); },
+    salvoFilesIn: function () {
+      page.filesInMs = performance.now();
+      if (note.textContent.startsWith('Waiting for the network')) note.style.display = 'none';
+      keepForOffline();
     },
     salvoFrameDone: function (ms) {
       if (page.firstFrameMs === null) {
@@ -185,7 +190,10 @@
       if (registration.waiting) registration.waiting.postMessage('salvo-update');
     });
   }
-  if ('serviceWorker' in navigator && window.isSecureContext) {
+  // Registered once the game has all its files: the worker's own fetch of them then comes from
+  // the browser's cache instead of sharing a slow link with the first visit's.
+  function keepForOffline() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext || page.worker) return;
     page.worker = { registered: false, waiting: false, error: null };
     var hadController = !!navigator.serviceWorker.controller;
     navigator.serviceWorker.addEventListener('controllerchange', function () {

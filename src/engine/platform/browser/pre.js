@@ -1,4 +1,5 @@
-// Runs inside the game's module before main(): the data folder lives on the page's IndexedDB,
+// Runs inside the game's module before main(): the game's files are fetched in two packs, and
+// the data folder lives on the page's IndexedDB,
 // read back from the last visit before the game opens its settings, and written back after each
 // save. The page (page.js) hooks in through the Module.salvo* functions.
 // The address may open another gun or scene: index.html?gun=3, index.html?scene=gallery;
@@ -51,6 +52,104 @@ Module['preRun'] = [].concat(Module['preRun'] || [], function () {
     ready(false, 'the browser refused its storage (' + (e.message || e) + ')');
   }
 });
+
+// The game's files come in two packs (cmake/web/pack_files.js): salvo-start.data, what the first
+// frame reads, is in place before main(); salvo.data, the rest, is fetched once the game runs, so
+// on a slow link the page shows at once. Module.salvoFilesArrived is the share of the game's files
+// in place (the game's loading bar follows it and its scene loads wait for 1). An address that
+// opens a gun or a scene needs everything at once: then both come before main().
+// A pack that cannot be fetched is asked for again, later and later, and the page says so.
+Module.salvoFilesArrived = 0;
+(function () {
+  // Fetches a pack and writes its files; a failed or broken fetch is tried again.
+  function fetchPack(url, progress, done) {
+    var wait = 1000;
+    function attempt() {
+      readPack(url, progress).then(function (bytes) {
+        unpack(url, bytes);
+        done();
+      }).catch(function (e) {
+        console.log('[warning] ' + url + ' could not be fetched (' + (e.message || e) + '); asking again in ' + wait / 1000 + ' s');
+        if (Module.salvoFilesLate) Module.salvoFilesLate(url);
+        setTimeout(attempt, wait);
+        wait = Math.min(wait * 2, 30000);
+      });
+    }
+    attempt();
+  }
+  // The pack's bytes, with the share read reported as they come (the index says the total).
+  function readPack(url, progress) {
+    return fetch(url).then(function (response) {
+      if (!response.ok) throw new Error('status ' + response.status);
+      if (!response.body || !response.body.getReader) return response.arrayBuffer().then(function (b) { return new Uint8Array(b); });
+      var reader = response.body.getReader(), chunks = [], got = 0, total = 0;
+      function next() {
+        return reader.read().then(function (r) {
+          if (r.done) return joined();
+          chunks.push(r.value);
+          got += r.value.length;
+          if (!total && got >= 8) total = packSize(joined());
+          if (total) progress(Math.min(got / total, 1));
+          return next();
+        });
+      }
+      function joined() {
+        if (chunks.length === 1) return chunks[0];
+        var all = new Uint8Array(got), at = 0;
+        chunks.forEach(function (c) { all.set(c, at); at += c.length; });
+        chunks = [all];
+        return all;
+      }
+      return next();
+    });
+  }
+  function indexOf(bytes) {
+    if (bytes.length < 8 || String.fromCharCode(bytes[0], bytes[1], bytes[2], bytes[3]) !== 'SLVP') return null;
+    var length = bytes[4] | bytes[5] << 8 | bytes[6] << 16 | bytes[7] << 24;
+    if (bytes.length < 8 + length) return null;
+    return { at: 8 + length, files: JSON.parse(new TextDecoder().decode(bytes.subarray(8, 8 + length))).files };
+  }
+  // The whole pack's length once its index has come; 0 before.
+  function packSize(bytes) {
+    var index = indexOf(bytes);
+    return index ? index.files.reduce(function (n, f) { return n + f[1]; }, index.at) : 0;
+  }
+  function unpack(url, bytes) {
+    var index = indexOf(bytes);
+    if (!index || packSize(bytes) !== bytes.length) throw new Error(url + ' is not a whole pack of the game\'s files');
+    var at = index.at;
+    index.files.forEach(function (f) {
+      FS.mkdirTree(f[0].slice(0, f[0].lastIndexOf('/')));
+      FS.writeFile(f[0], bytes.subarray(at, at + f[1]));
+      at += f[1];
+    });
+  }
+  // What the cover's bar shows: the packs fetched before main().
+  function cover(share) { if (Module.salvoLoadProgress) Module.salvoLoadProgress(share); }
+
+  var query = new URLSearchParams(location.search);
+  var all = query.has('gun') || query.has('scene');
+  var packs = all ? ['salvo-start.data', 'salvo.data'] : ['salvo-start.data'];
+  Module['preRun'] = [].concat(Module['preRun'] || [], function () {
+    var shares = packs.map(function () { return 0; });
+    packs.forEach(function (url, i) {
+      addRunDependency('salvo-files ' + url);
+      fetchPack(url, function (share) {
+        shares[i] = share;
+        cover(shares.reduce(function (a, b) { return a + b; }, 0) / packs.length);
+      }, function () { removeRunDependency('salvo-files ' + url); });
+    });
+    if (all) Module.salvoFilesArrived = 1;
+  });
+  Module['postRun'] = [].concat(Module['postRun'] || [], function () {
+    if (all) return Module.salvoFilesIn && Module.salvoFilesIn();
+    // Held just under 1 until the files are written, so the game never reads half of them.
+    fetchPack('salvo.data', function (share) { Module.salvoFilesArrived = Math.min(share, 0.99); }, function () {
+      Module.salvoFilesArrived = 1;
+      if (Module.salvoFilesIn) Module.salvoFilesIn();
+    });
+  });
+})();
 
 // main() returned without handing its frames to the browser: the game could not start (a bad
 // address, a missing scene); the console has the reason, the page shows the status.

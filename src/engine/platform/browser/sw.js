@@ -8,8 +8,11 @@ const kBuild = '@SALVO_BUILD@';
 const kFiles = @SALVO_FILES@;
 const kCache = 'salvo-' + kBuild;
 
+// Each file is checked with the server rather than taken from the browser's cache unasked (that
+// might hold another build's); an unchanged one comes back as "not modified", so the worker
+// installed on a first visit fetches nothing the page has just fetched.
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(kCache).then((cache) => cache.addAll(kFiles.map((f) => new Request(f, { cache: 'reload' })))));
+  event.waitUntil(caches.open(kCache).then((cache) => cache.addAll(kFiles.map((f) => new Request(f, { cache: 'no-cache' })))));
 });
 
 self.addEventListener('activate', (event) => {
