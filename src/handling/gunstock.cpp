@@ -16,6 +16,7 @@ SALVO_CLASS(gunstock) {
   c.field("minOrtho", &gunstock::minOrtho);
   c.field("maxOrtho", &gunstock::maxOrtho);
   c.static_field("drska", &gunstock::drska);
+  c.op("screen_resized", &gunstock::follow_screen);
 }
 
 void gunstock::on_first_frame() {
@@ -23,6 +24,11 @@ void gunstock::on_first_frame() {
   if (engine::Camera* cam = world().main_camera()) targetOrtho = cam->orthographic_size;
   targetOrtho1 = 3.7f;
   targetOrtho2 = 5.0f;
+}
+
+void gunstock::follow_screen() {
+  if (drska) return;
+  if (engine::Camera* cam = world().main_camera()) targetOrtho = cam->orthographic_size;
 }
 
 void gunstock::on_release() {

@@ -17,6 +17,9 @@ class gunstock : public engine::Behaviour {
   void on_first_frame() override;
   void on_release() override;
   void on_late_frame() override;
+  // A new screen shape: the folded stock takes the camera size laid out for it, as it took the
+  // first one, so the view is not eased back to the old shape's size. Unfolded, its zoom holds.
+  void follow_screen();
 
  private:
   float targetOrtho = 5.0f;   // size the camera moves toward

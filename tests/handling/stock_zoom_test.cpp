@@ -116,6 +116,27 @@ TEST_F(StockZoomTest, TheStockLeavesTheZoomButtonsSizesTwoAndFourAloneButPullsAn
   EXPECT_FLOAT_EQ(size(), 5.0f);
 }
 
+// A phone turned from upright to its side: the gun scene lays the camera out for the new shape
+// and tells everyone; the folded stock eases toward that size from then on, not the old one.
+TEST_F(StockZoomTest, AfterATurnTheFoldedStockKeepsTheNewScreensSize) {
+  band(false);
+  w.main_camera()->orthographic_size = 4.2f;
+  attach_stock(true);
+  frames(1);
+  band(true);
+  w.main_camera()->orthographic_size = 5.0f;
+  w.send(stock, "screen_resized", {});
+  seconds(0.5f);
+  EXPECT_FLOAT_EQ(size(), 5.0f);
+  tap_stock();
+  seconds(0.5f);
+  EXPECT_FLOAT_EQ(size(), 3.7f) << "unfolded";
+  w.main_camera()->orthographic_size = 4.2f;
+  w.send(stock, "screen_resized", {});
+  seconds(0.5f);
+  EXPECT_FLOAT_EQ(size(), 3.7f) << "a turn leaves the unfolded stock's zoom as it is";
+}
+
 TEST_F(StockZoomTest, AStockWithoutM203OnlyAnimatesAndSounds) {
   attach_stock(false);
   frames(1);
