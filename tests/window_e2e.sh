@@ -17,13 +17,14 @@ trap cleanup EXIT
 
 # Regions of the 1280x720 window, as ImageMagick crops.
 counter=250x100+32+590   # the round counter, bottom left
-gun=880x400+200+260      # the gun with its magazine, bolt and selector
+gun=880x480+200+190      # the gun with its magazine, bolt and selector
 title=240x60+520+10      # the gun's name
 
 # The states the window must reach, drawn headless at the same size and seed.
 cat >"$work/reference.script" <<'SCRIPT'
 frames 30
 screenshot start.png
+print trigger:point
 key m
 frames 60
 screenshot seated.png
@@ -59,6 +60,9 @@ mkdir -p "$work/ref"
 (cd "$work/ref" && SDL_VIDEODRIVER=offscreen "$salvo" --headless --seed 1 --gun 0 --size 1280x720 --data-dir "$work/ref-data" \
    --script ../reference.script >"$work/reference.log" 2>&1) || { cat "$work/reference.log" >&2; exit 1; }
 
+# The window pixel (from the top-left) where the headless run that wrote LOG would press NAME.
+point_in() { sed -n "s/^$2:point = \([0-9]*\) \([0-9]*\)$/\1 \2/p" "$1" | { read -r x y; echo "$x $((720 - y))"; }; }
+
 source "$(dirname "$0")/window_lib.sh"
 start_xvfb 1280x720
 
@@ -84,8 +88,9 @@ press r
 press l
 wait_for match selected ref/selected "$gun"
 
-# The mouse on the trigger: the counter runs down, and stays once the button is up.
-xdotool mousemove --window "$win" 512 372 mousedown 1
+# The mouse on the trigger, where the headless run would press it: the counter runs down, and
+# stays once the button is up.
+xdotool mousemove --window "$win" $(point_in "$work/reference.log" trigger) mousedown 1
 wait_for change firing-mouse ref/selected "$counter"
 xdotool mouseup 1
 wait_for settle after-mouse - "$counter" || { echo "the counter still runs after the mouse let go" >&2; exit 1; }
@@ -145,8 +150,8 @@ screenshot back.png
 SCRIPT
 (cd "$work/ref" && SDL_VIDEODRIVER=offscreen "$salvo" --headless --seed 1 --size 1280x720 --data-dir "$work/ref-menu-data" \
    --script ../menu.script >"$work/menu-ref.log" 2>&1) || { cat "$work/menu-ref.log" >&2; exit 1; }
-# The window pixel (from the top-left) where the headless run would press NAME.
-at() { sed -n "s/^$1:point = \([0-9]*\) \([0-9]*\)$/\1 \2/p" "$work/menu-ref.log" | { read -r x y; echo "$x $((720 - y))"; }; }
+# The same for the menu run.
+at() { point_in "$work/menu-ref.log" "$1"; }
 # A W x H region centred on NAME.
 around() { at "$1" | { read -r x y; echo "$2x$3+$((x - $2 / 2))+$((y - $3 / 2))"; }; }
 click() { at "$1" | { read -r x y; xdotool mousemove --window "$win" "$x" "$y" click 1; }; }

@@ -14,6 +14,7 @@
 #include "firing/gun_record.h"
 #include "flow/start_init.h"
 #include "gunscene/gun_name_layout.h"
+#include "gunscene/gun_reach.h"
 #include "gunscene/tool_buttons.h"
 #include "handling/btn_Zoom.h"
 #include "view/mirror.h"
@@ -26,6 +27,9 @@ constexpr const char* kIconPrefix = "scene_gun/Menu_Guns/0";
 constexpr const char* kHiddenIcon = "scene_gun/Menu_Guns/xx";
 // The buttons beside the tool panel on the top row, left of the gun's name.
 constexpr const char* kTopButtons[] = {"btn_back", "btn_media", "btn_settings"};
+// What a wide screen keeps free below the gun and above it under the top row of buttons, as a
+// share of the view's height.
+constexpr float kWideMargin = 0.005f;
 
 // The tool script's entry points, in the order the set-up calls them.
 constexpr const char* kToolEntryPoints[] = {"FIRE",    "RELOAD",   "LOCK",        "CLIP",       "AttGrenade",
@@ -171,51 +175,63 @@ void main_init::scale_for_screen() {
     gun->scale = gun_scale_for(aspect, gun_design_scale_.x, gun_design_scale_);
 }
 
-namespace {
-// What the gun draws, in world units; false when it draws nothing.
-bool drawn_bounds(engine::GameObject& root, glm::vec2& lo, glm::vec2& hi) {
-  bool any = false;
-  auto visit = [&](auto& self, engine::GameObject& o) -> void {
-    if (!o.active_self()) return;
-    for (auto* r : o.get_all<engine::SpriteRenderer>()) {
-      if (!r->shown || !r->sprite) continue;
-      glm::vec2 a, b;
-      r->bounds(a, b);
-      lo = any ? glm::min(lo, a) : a, hi = any ? glm::max(hi, b) : b, any = true;
-    }
-    for (engine::GameObject* c : o.children()) self(self, *c);
-  };
-  visit(visit, root);
-  return any;
-}
-}  // namespace
-
 // Upright, the shape's rule leaves the gun small in the middle of a tall screen. There it is
 // scaled to span the width (and no more than a third of the height) and stands in the upper
 // half, clear of the top row of buttons, so the lower half is free for the thumbs and controls.
+// On a wide screen the shape's rule stands unless the gun, with its feed seated or hanging out,
+// would leave the view or reach into the top row of buttons: then it moves up or down as far as
+// it must, and on a screen too short for it even so (a phone on its side, a low window) it is
+// scaled down to the height there is.
 void main_init::place_gun() {
   engine::Camera* cam = world().main_camera();
   engine::GameObject* drag = find("MasterParent_drag");
   engine::GameObject* gun = go_GUN.get();
   gun_home = {0.0f, 0.0f, 1.0f};
+  if (drag) drag->set_world_position(gun_home);
+  if (!cam || !drag || !gun || !M_Parent) return;
   glm::vec2 lo, hi;
-  if (!world().narrow() || !cam || !drag || !gun || !M_Parent || !drawn_bounds(*gun, lo, hi)) {
-    if (drag) drag->set_world_position(gun_home);
-    return;
-  }
-  // Measured against the widest zoom step's view, so a turn while zoomed in lays out the same.
-  float view_h = 2.0f * camera_size_for(cam->aspect()), view_w = view_h * cam->aspect();
+  if (!(world().narrow() ? gunscene::drawn_bounds(*gun, lo, hi) : gunscene::reach_bounds(*gun, lo, hi))) return;
   glm::vec2 size = hi - lo;
   if (size.x <= 0.0f || size.y <= 0.0f) return;
-  float grow = std::min(0.94f * view_w / size.x, view_h / 3.0f / size.y);
-  M_Parent->scale *= grow;
-  // Scaled about the holder, so the drawn centre moves with the scale.
-  glm::vec3 holder = drag->world_position();
-  glm::vec2 centre = glm::vec2(holder) + ((lo + hi) * 0.5f - glm::vec2(holder)) * grow;
+  // Measured against the widest zoom step's view, so a turn while zoomed in lays out the same.
+  float view_h = 2.0f * camera_size_for(cam->aspect()), view_w = view_h * cam->aspect();
   glm::vec3 cam_at = cam->object().world_position();
-  glm::vec2 want{cam_at.x, cam_at.y + 0.2f * view_h};
-  gun_home = glm::vec3(glm::vec2(holder) + want - centre, holder.z);
+  glm::vec3 holder = drag->world_position();
+  // Scaled about the holder, so the drawn bounds move with the scale.
+  auto scale_by = [&](float grow) {
+    M_Parent->scale *= grow;
+    lo = glm::vec2(holder) + (lo - glm::vec2(holder)) * grow;
+    hi = glm::vec2(holder) + (hi - glm::vec2(holder)) * grow;
+  };
+  glm::vec2 shift{0.0f};
+  if (world().narrow()) {
+    scale_by(std::min(0.94f * view_w / size.x, view_h / 3.0f / size.y));
+    shift = glm::vec2{cam_at.x, cam_at.y + 0.2f * view_h} - (lo + hi) * 0.5f;
+  } else {
+    float bottom = cam_at.y - 0.5f * view_h + kWideMargin * view_h;
+    float top = top_row_bottom(cam_at.y, view_h) - kWideMargin * view_h;
+    if (top - bottom < size.y) scale_by((top - bottom) / size.y);
+    if (lo.y < bottom) shift.y = bottom - lo.y;
+    else if (hi.y > top) shift.y = std::max(top - hi.y, bottom - lo.y);
+  }
+  gun_home = glm::vec3(glm::vec2(holder) + shift, holder.z);
   drag->set_world_position(gun_home);
+}
+
+// The world height, on the widest zoom step's view, of the lowest edge of the top row of buttons;
+// the view's top edge when they are not there.
+float main_init::top_row_bottom(float cam_y, float view_h) {
+  float screen_h = float(world().screen_size().y), top = cam_y + 0.5f * view_h;
+  if (screen_h <= 0.0f) return top;
+  float lowest = screen_h;
+  for (const char* n : kTopButtons)
+    if (engine::GameObject* b = find(n))
+      if (auto* r = b->get<engine::UiRect>()) {
+        glm::vec2 a, z;
+        r->screen_rect(a, z);
+        lowest = std::min(lowest, a.y);
+      }
+  return cam_y + (lowest / screen_h - 0.5f) * view_h;
 }
 
 // What the set-up fits to the screen, fitted again; the gun, the rounds, the feed, the handle,

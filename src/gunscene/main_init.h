@@ -75,7 +75,10 @@ class main_init : public engine::Behaviour, public shared::main_init {
   void scale_for_screen();
   void layout_tool_buttons(int w);
   void place_tool_buttons();  // the shown ones: a column at the right, or a grid low on a narrow screen
-  void place_gun();           // its home: the middle, or across the upper half of a narrow screen
+  // Its home: the middle, moved or scaled down as far as it takes to keep the whole gun in view
+  // below the top row of buttons, or across the upper half of a narrow screen.
+  void place_gun();
+  float top_row_bottom(float cam_y, float view_h);
   void place_name(engine::GameObject& label);
   void create_sound_sources();
   void apply_backdrop();

@@ -22,6 +22,7 @@
 #include "firing/counters.h"
 #include "firing/gatlingtrigger.h"
 #include "firing/mguntrigger.h"
+#include "gunscene/gun_reach.h"
 #include "handling/clip_scripts.h"
 #include "handling/gizmo.h"
 #include "handling/reload_script.h"
@@ -233,11 +234,13 @@ void PrintTo(const Feed& g, std::ostream* os) { *os << g.name; }
 const Feed kFeeds[] = {{0, "MG2"}, {1, "MG4"},  {2, "MG5"},  {3, "MG6"},  {4, "MG7"},   {5, "M60"},    {6, "MG1"},
                        {7, "MG3"}, {8, "MG8"}, {9, "MG9"}, {10, "MG10"}, {11, "MG11"}, {12, "Volcano"}};
 
-class FeedPressTest : public OpenedGunTest<Feed> {
+template <class Param>
+class FeedTest : public OpenedGunTest<Param> {
  protected:
+  using OpenedGunTest<Param>::w;
   // The middle of what shows of the feed's picture, in screen pixels.
   glm::vec2 picture_point() {
-    auto* picture = w.find("clip")->get_in_children<engine::SpriteRenderer>();
+    auto* picture = w.find("clip")->template get_in_children<engine::SpriteRenderer>();
     if (!picture) return {};
     glm::vec2 lo, hi;
     picture->bounds(lo, hi);
@@ -261,6 +264,8 @@ class FeedPressTest : public OpenedGunTest<Feed> {
   }
   bool seated() const { return clip_script::clip || clip_script_m60::clip || clip_script_vul::clip; }
 };
+
+using FeedPressTest = FeedTest<Feed>;
 
 // Out, on its way in, seated and on its way out again: a click on the picture works the feed.
 TEST_P(FeedPressTest, AClickOnTheDrawnFeedWorksItWhereverItHangsOrMoves) {
@@ -349,5 +354,125 @@ TEST_P(SafeShownTest, TheRoundsPanelSaysSafeWhileTheSelectorIsOnSafe) {
 
 INSTANTIATE_TEST_SUITE_P(EveryGun, SafeShownTest, ::testing::ValuesIn(kFeeds),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+// ---- the whole gun on every screen shape -------------------------------------------------------
+
+namespace {
+
+struct Screen {
+  const char* name;
+  glm::ivec2 size;
+  float dpi;
+};
+
+struct GunOnScreen : Feed {
+  Screen screen;
+};
+
+void PrintTo(const GunOnScreen& g, std::ostream* os) { *os << g.name << " at " << g.screen.name; }
+
+std::vector<GunOnScreen> every_gun_on(std::initializer_list<Screen> screens) {
+  std::vector<GunOnScreen> all;
+  for (const Feed& f : kFeeds)
+    for (const Screen& s : screens) all.push_back({f, s});
+  return all;
+}
+
+// A screen rectangle in pixels, y up.
+struct Box {
+  glm::vec2 lo{0.0f}, hi{0.0f};
+  bool inside(const Box& b, float slack = 1.0f) const {
+    return lo.x >= b.lo.x - slack && lo.y >= b.lo.y - slack && hi.x <= b.hi.x + slack && hi.y <= b.hi.y + slack;
+  }
+};
+
+std::ostream& operator<<(std::ostream& os, const Box& b) {
+  return os << "(" << b.lo.x << ", " << b.lo.y << ")..(" << b.hi.x << ", " << b.hi.y << ")";
+}
+
+class WholeGunTest : public FeedTest<GunOnScreen> {
+ protected:
+  void SetUp() override {
+    FeedTest<GunOnScreen>::SetUp();
+    w.set_screen_size(GetParam().screen.size);
+    w.set_screen_dpi(GetParam().screen.dpi);
+  }
+  Box on_screen(glm::vec2 lo, glm::vec2 hi) const {
+    engine::Camera* cam = w.main_camera();
+    glm::vec2 a = cam->world_to_screen({lo, 0.0f}), b = cam->world_to_screen({hi, 0.0f});
+    return {glm::min(a, b), glm::max(a, b)};
+  }
+  // What the gun draws, feed and belt included.
+  Box gun() const {
+    glm::vec2 lo{0.0f}, hi{0.0f};
+    EXPECT_TRUE(gunscene::drawn_bounds(*w.find("MasterParent"), lo, hi));
+    return on_screen(lo, hi);
+  }
+  // The lowest edge of the row of buttons along the top.
+  float top_row() const {
+    float lowest = float(w.screen_size().y);
+    for (const char* n : {"btn_back", "btn_media", "btn_settings"}) {
+      glm::vec2 lo, hi;
+      w.find(n)->get<engine::UiRect>()->screen_rect(lo, hi);
+      lowest = std::min(lowest, lo.y);
+    }
+    return lowest;
+  }
+  void check(const char* state) {
+    SCOPED_TRACE(state);
+    Box screen{{0.0f, 0.0f}, glm::vec2(w.screen_size())};
+    Box below_the_buttons{{0.0f, 0.0f}, {screen.hi.x, top_row()}};
+    EXPECT_TRUE(gun().inside(below_the_buttons)) << "the gun draws over " << gun() << " on " << screen;
+    EXPECT_EQ(pressed_at_picture(), "clip") << "a finger on the feed's picture takes it";
+    for (const char* part : {"trigger", "rel_button", "clip"})
+      if (w.find(part)) EXPECT_EQ(pressed_at(part), part);  // the rotary gun has no handle
+  }
+};
+
+// On every screen shape, from 4:3 to a phone on its side and a low desktop window, the whole gun
+// shows below the top row of buttons with its feed hanging out and seated, a finger on the feed's
+// picture takes it, and no control covers the parts a finger works.
+TEST_P(WholeGunTest, TheWholeGunShowsWithItsFeedOutAndSeated) {
+  open_gun();
+  ASSERT_FALSE(seated());
+  check("feed out");
+  click_picture();
+  w.run_frames(40);
+  ASSERT_TRUE(seated());
+  check("seated");
+}
+
+// Opened upright, then turned onto its side or made wide (a phone turned, a window resized): the
+// gun at home fits the new screen as one opened there does; one the player dragged stays put.
+TEST_P(WholeGunTest, ResizedOnceOpenTheGunAtHomeFitsAndADraggedOneStays) {
+  glm::ivec2 target = GetParam().screen.size;
+  float dpi = GetParam().screen.dpi;
+  w.set_screen_size({1080, 1920});
+  open_gun();
+  w.set_screen_size(target), w.set_screen_dpi(dpi);
+  w.run_frames(2);
+  check("feed out");
+  click_picture();
+  w.run_frames(40);
+  ASSERT_TRUE(seated());
+  check("seated");
+
+  engine::GameObject* drag = w.find("MasterParent_drag");
+  glm::vec3 put{1.5f, -2.0f, 1.0f};
+  drag->set_world_position(put);
+  w.set_screen_size({1920, 1080}), w.set_screen_dpi(96);
+  w.run_frames(2);
+  EXPECT_EQ(drag->world_position(), put);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryGun, WholeGunTest,
+                         ::testing::ValuesIn(every_gun_on({{"wide", {1920, 1080}, 96},
+                                                           {"classic", {800, 600}, 96},
+                                                           {"laptop", {1728, 1080}, 96},
+                                                           {"low_window", {1280, 500}, 96},
+                                                           {"phone_on_its_side", {2532, 1170}, 288}})),
+                         [](const auto& info) { return std::string(info.param.name) + "_" + info.param.screen.name; });
 
 }  // namespace

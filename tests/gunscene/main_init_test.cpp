@@ -9,6 +9,7 @@
 #include "firing/counters.h"
 #include "flow/start_init.h"
 #include "gun_scene_fixture.h"
+#include "gunscene/gun_reach.h"
 #include "handling/btn_Zoom.h"
 
 namespace gunscene_test {
@@ -66,17 +67,6 @@ INSTANTIATE_TEST_SUITE_P(
                       Band{"square", {1000, 1000}, 0.4167f, 1.03f, 1.05f, 4.2f}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// What the gun draws, in world units.
-void drawn(engine::GameObject& o, glm::vec2& lo, glm::vec2& hi, bool& any) {
-  for (auto* r : o.get_all<engine::SpriteRenderer>()) {
-    if (!r->shown || !r->sprite) continue;
-    glm::vec2 a, b;
-    r->bounds(a, b);
-    lo = any ? glm::min(lo, a) : a, hi = any ? glm::max(hi, b) : b, any = true;
-  }
-  for (auto* c : o.children()) drawn(*c, lo, hi, any);
-}
-
 // Upright (a phone, a tall window) and narrow (under 600 CSS pixels) screens: the gun spans the
 // view's width, or a third of its height where that binds first, and stands in the upper half;
 // the widest zoom step takes it back there. Wide screens keep it in the middle.
@@ -103,9 +93,7 @@ TEST_F(GunSceneTest, NarrowScreensSpanTheGunAcrossTheWidthInTheUpperHalf) {
     EXPECT_EQ(master->position, glm::vec3(0, 0, -3));
     EXPECT_EQ(drag->world_position(), main_init::gun_home);
     glm::vec2 lo, hi;
-    bool any = false;
-    drawn(*gun(), lo, hi, any);
-    ASSERT_TRUE(any);
+    ASSERT_TRUE(gunscene::drawn_bounds(*gun(), lo, hi));
     float view_h = 2.0f * camera->orthographic_size, view_w = view_h * camera->aspect();
     glm::vec2 size = hi - lo, centre = (lo + hi) * 0.5f;
     if (!c.narrow) {
