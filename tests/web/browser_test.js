@@ -12,6 +12,7 @@
 //   node tests/web/browser_test.js SITE_DIR OUT_DIR      (puppeteer-core on NODE_PATH)
 'use strict';
 const fs = require('fs');
+const os = require('os');
 const http = require('http');
 const path = require('path');
 const zlib = require('zlib');
@@ -172,10 +173,9 @@ class Player {
 // Every address the pages asked for: with no banner server set, only the page's own.
 const requested = [];
 
-async function open(browser, url, errors, prepare) {
+async function open(browser, url, errors) {
   const page = await browser.newPage();
   await page.setViewport(kViewport);
-  if (prepare) await prepare(page);
   page.on('request', (r) => requested.push(r.url()));
   page.on('pageerror', (e) => errors.push(String(e)));
   page.on('console', (m) => {
@@ -240,7 +240,7 @@ async function openMg4(player) {
 // and once they are in the game goes on.
 async function restComesLater(browser, base, errors) {
   let asked = 0, held = null;
-  const { page, player } = await open(browser, base + '/index.html', errors, async (page) => {
+  const { page, player } = await openPhone(browser, base + '/index.html', kPortrait, errors, async (page) => {
     await page.setBypassServiceWorker(true);
     await page.setRequestInterception(true);
     page.on('request', (r) => {
@@ -558,6 +558,43 @@ async function installAndOffline(browser, base, server, errors) {
   await page.close();
 }
 
+// A new build served at the same address: the running page offers it, and a tap loads it.
+async function updateOffered(browser, errors) {
+  const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'salvo-site-'));
+  fs.cpSync(siteDir, copy, { recursive: true });
+  const server = await serve(copy);
+  try {
+    const { page } = await openPhone(browser, `http://127.0.0.1:${server.port}/index.html`, kPortrait, errors);
+    const build = () => page.evaluate(() => new Promise((done) => {
+      navigator.serviceWorker.addEventListener('message', (e) => done(e.data.build), { once: true });
+      navigator.serviceWorker.controller.postMessage('salvo-build');
+    }));
+    await page.waitForFunction(() => !!navigator.serviceWorker.controller, { timeout: 60000 });
+    const old = await build();
+    // The next build: its worker carries a new name, as a changed file gives it.
+    const worker = path.join(copy, 'sw.js');
+    fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(old, [...old].reverse().join('')));
+    for (const copyOf of ['.br', '.gz']) fs.rmSync(worker + copyOf, { force: true });
+    await page.reload();
+    const offered = await page.waitForFunction(() => getComputedStyle(document.getElementById('update')).display !== 'none',
+      { timeout: 60000 }).then(() => true, () => false);
+    check(offered, 'a new build at the same address: the page offers "A new version of Salvo is ready"');
+    if (offered) {
+      const reloaded = page.waitForNavigation({ timeout: 60000 });
+      await page.tap('#update');
+      await reloaded;
+      await page.waitForFunction(() => window.salvoPage && window.salvoPage.firstFrameMs !== null &&
+                                       !!navigator.serviceWorker.controller, { timeout: 60000 });
+      const now = await build();
+      check(now !== old, `a tap loads it: the page runs build ${now} (was ${old})`);
+    }
+    await page.close();
+  } finally {
+    server.close();
+    fs.rmSync(copy, { recursive: true, force: true });
+  }
+}
+
 async function noIndexedDb(browser, base, errors) {
   const { page, player } = await openPhone(browser, base + '/index.html', kPortrait, errors, (p) =>
     p.evaluateOnNewDocument(() => { Object.defineProperty(window, 'indexedDB', { value: undefined, configurable: true }); }));
@@ -575,8 +612,8 @@ async function noIndexedDb(browser, base, errors) {
 // The server sends each file's compressed copy with the file's own type, and the plain file to a
 // browser that takes no compression.
 async function servedRight(base) {
-  const get = (file, encoding) => new Promise((resolve, reject) => {
-    http.get(base + '/' + file, { headers: encoding ? { 'Accept-Encoding': encoding } : {} }, (res) => {
+  const get = (file, encoding, more = {}) => new Promise((resolve, reject) => {
+    http.get(base + '/' + file, { headers: { ...(encoding ? { 'Accept-Encoding': encoding } : {}), ...more } }, (res) => {
       const parts = [];
       res.on('data', (d) => parts.push(d));
       res.on('end', () => resolve({ status: res.statusCode, headers: res.headers, body: Buffer.concat(parts) }));
@@ -595,6 +632,9 @@ async function servedRight(base) {
   const page = await get('', 'br');
   check(page.status === 200 && /text\/html/.test(page.headers['content-type']) && page.headers['cache-control'] === 'no-cache',
         'the page is served at / and checked again on every visit');
+  const again = await get('salvo.wasm', 'br', { 'If-None-Match': br.headers.etag || '' });
+  check(br.headers.etag && again.status === 304 && again.body.length === 0,
+        'asked again with its ETag, a file comes back "not modified", without its body');
   for (const bad of ['../CMakeCache.txt', '%2e%2e/CMakeCache.txt', 'salvo.wasm.br'])
     check((await get(bad, null)).status === 404, `"${bad}" is not served`);
 }
@@ -629,6 +669,7 @@ async function main() {
     await playPhone(browser, base, kLandscape, 'landscape', errors, figures, false);
     for (const f of figures) console.log('figure: touch area (CSS px) ' + f);
     await noIndexedDb(browser, base, errors);
+    await updateOffered(browser, errors);
     await installAndOffline(browser, base, server, errors);
   } catch (e) {
     check(false, 'the run went through: ' + (e && e.stack || e));
