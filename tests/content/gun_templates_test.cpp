@@ -425,6 +425,9 @@ class WholeGunTest : public FeedTest<GunOnScreen> {
     Box screen{{0.0f, 0.0f}, glm::vec2(w.screen_size())};
     Box below_the_buttons{{0.0f, 0.0f}, {screen.hi.x, top_row()}};
     EXPECT_TRUE(gun().inside(below_the_buttons)) << "the gun draws over " << gun() << " on " << screen;
+    Box touch;
+    w.touch_box(*w.find("clip")->get<engine::HitArea>(), touch.lo, touch.hi);
+    EXPECT_TRUE(touch.inside(screen)) << "the feed is taken over " << touch << ", not all of it on " << screen;
     EXPECT_EQ(pressed_at_picture(), "clip") << "a finger on the feed's picture takes it";
     for (const char* part : {"trigger", "rel_button", "clip"})
       if (w.find(part)) EXPECT_EQ(pressed_at(part), part);  // the rotary gun has no handle
@@ -432,8 +435,9 @@ class WholeGunTest : public FeedTest<GunOnScreen> {
 };
 
 // On every screen shape, from 4:3 to a phone on its side and a low desktop window, the whole gun
-// shows below the top row of buttons with its feed hanging out and seated, a finger on the feed's
-// picture takes it, and no control covers the parts a finger works.
+// shows below the top row of buttons with its feed hanging out and seated, the feed's touch area
+// is all on screen and a finger on its picture takes it, and no control covers the parts a finger
+// works.
 TEST_P(WholeGunTest, TheWholeGunShowsWithItsFeedOutAndSeated) {
   open_gun();
   ASSERT_FALSE(seated());
