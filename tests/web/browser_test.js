@@ -470,6 +470,19 @@ async function openGunByTouch(player, weapon, label, tag, figures, required) {
   await player.frames(20);
 }
 
+// The feed's touch area lies whole on the screen, so a finger reaches all of it.
+async function feedOnScreen(player, tag, label, state) {
+  const area = await player.ask('touch clip');
+  const [w, h] = await player.page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return [c.width, c.height];
+  });
+  const [x0, y0, x1, y1] = (area || '0 0 0 0').split(' ').map(Number);
+  check(area && x1 > x0 && x0 >= -1 && y0 >= -1 && x1 <= w + 1 && y1 <= h + 1,
+        `${tag}: ${label}'s feed ${state} is all on screen (touch area ${x0.toFixed(0)},${y0.toFixed(0)} to ` +
+        `${x1.toFixed(0)},${y1.toFixed(0)} on ${w}x${h})`);
+}
+
 // Seats, racks, sets automatic, fires; zooms; goes back by the phone's back gesture.
 async function workGun(player, tag, label, figures, required) {
   const page = player.page;
@@ -477,9 +490,12 @@ async function workGun(player, tag, label, figures, required) {
     ...[1, 2, 3, 4, 5, 6, 7, 8, 9].map((k) => 'btn_gun_meny_' + k)], `${tag} ${label}`, figures, required);
   const gunShot = await shot(page, `phone_${tag}_${label}.png`);
   check(gunShot.colours > 40 && gunShot.lit > 0.05, `${tag}: ${label} is drawn`);
+  await feedOnScreen(player, tag, label, 'hanging out');
   await player.tap('clip');
   const full = await player.waitFor('field bulletsNo.Bullets', String(await player.ask('field bulletsNo.max_bullets')));
   check(Number(full) > 0, `${tag}: a tap seats ${label}'s feed (${full} rounds)`);
+  await player.frames(20);
+  await feedOnScreen(player, tag, label, 'seated');
   await player.swipe('rel_button', -400, 0, 12);
   check(await player.waitFor('field gizmo.OnceReloaded', 'true') === 'true', `${tag}: a drag racks ${label}'s handle`);
   await player.swipe('lock', -250, 0, 8);
