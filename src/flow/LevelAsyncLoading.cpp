@@ -21,11 +21,16 @@ void LevelAsyncLoading::on_first_frame() {
 // The bar fills at a steady pace whatever the real progress, and then offers the button. Where
 // the game's files are still arriving (a browser fetches them after its first frame) it never
 // runs ahead of them, so the button comes only when "main" can open.
-void LevelAsyncLoading::on_frame() {
+float LevelAsyncLoading::cap() const {
   float arrived = world().files_arrived();
-  float cap = arrived < 1.0f ? std::max(1.0f, 99.0f * arrived) : 100.0f;
+  return arrived < 1.0f ? std::max(1.0f, 99.0f * arrived) : 100.0f;
+}
+
+bool LevelAsyncLoading::changing() const { return counter < 99.5f ? counter < cap() : !AdOk; }
+
+void LevelAsyncLoading::on_frame() {
   if (counter < 99.5f) {
-    counter = std::max(counter, std::min(counter + 0.5f, cap));
+    counter = std::max(counter, std::min(counter + 0.5f, cap()));
     if (engine::UiImage* bar = loadingProgress.get()) bar->fill_amount = counter / 100.0f;
   } else if (!AdOk) {
     AdOk = true;

@@ -24,10 +24,14 @@ class LevelAsyncLoading : public engine::Behaviour {
 
   void on_first_frame() override;
   void on_frame() override;
+  bool changing() const override;  // the bar moves by itself until it is full or waits for files
   void nastaviContinueIzAS(std::string nesto);
   void OpenScene();
   void ShowStartInterstital();
   void ShowBanner();
+
+ private:
+  float cap() const;  // how far the bar may go: all the way, or as far as the files have come
 };
 
 class LoadScene : public engine::Behaviour {

@@ -41,6 +41,7 @@ TEST_F(Loading, TheBarFillsAtItsOwnPaceThenOffersToContinueWhileMainWaits) {
   EXPECT_EQ(host.calls, std::vector<std::string>{"HideBanner \"\""});
   w.run_frames(196);
   EXPECT_FALSE(button->active_self());
+  EXPECT_TRUE(w.next_change().now) << "the bar fills by itself: a window sleeping through still screens keeps drawing";
   w.run_frames(1);
   EXPECT_NEAR(bar->fill_amount, 0.995f, 1e-4f);
   EXPECT_TRUE(button->active_self());
@@ -86,6 +87,8 @@ TEST_F(Loading, FilesStillArrivingHoldTheBarTheButtonAndTheLoad) {
   EXPECT_FALSE(w.next_change().now) << "waiting for files is no reason to draw every frame";
 
   arrived = 0.5f;
+  w.run_frames(1);
+  EXPECT_TRUE(w.next_change().now) << "behind the files that came, the bar moves every frame";
   w.run_frames(300);
   EXPECT_NEAR(bar->fill_amount, 0.495f, 1e-3f) << "the bar follows the files that came";
   EXPECT_FALSE(button->active_self());
