@@ -18,9 +18,8 @@ void LevelAsyncLoading::on_first_frame() {
   host_bridge::call(world(), "HideBanner", {""});
 }
 
-// The bar fills at a steady pace whatever the real progress, and then offers the button. Where
-// the game's files are still arriving (a browser fetches them after its first frame) it never
-// runs ahead of them, so the button comes only when "main" can open.
+// Where the game's files are still arriving (a browser fetches them after its first frame) the
+// bar never runs ahead of them, so the button comes only when "main" can open.
 float LevelAsyncLoading::cap() const {
   float arrived = world().files_arrived();
   return arrived < 1.0f ? std::max(1.0f, 99.0f * arrived) : 100.0f;
@@ -28,6 +27,7 @@ float LevelAsyncLoading::cap() const {
 
 bool LevelAsyncLoading::changing() const { return counter < 99.5f ? counter < cap() : !AdOk; }
 
+// The bar fills at a steady pace whatever the real progress, and then offers the button.
 void LevelAsyncLoading::on_frame() {
   if (counter < 99.5f) {
     counter = std::max(counter, std::min(counter + 0.5f, cap()));
