@@ -19,6 +19,7 @@
 #include "engine/live_loop.h"
 #include "app/runner.h"
 #include "app/targets.h"
+#include "core/prefs_array.h"
 #include "core/save_load_GlobalSettings.h"
 #include "core/settings_keys.h"
 #include "core/sound_settings.h"
@@ -149,10 +150,12 @@ bool App::start() {
   engine::platform::answer_page([this](std::string_view q) { return answer_page(q); });
   engine::platform::when_page_hidden([this] { store_->save(); });
   engine::platform::when_page_back([this] { world_->input().press_back(); });
+  // Another tab's save merges in key by key; an array both tabs changed (the twenty toggles are
+  // one) element by element, so each tab's own switches survive.
   engine::platform::share_settings({[this] { return store_->saves(); },
                                     [this](const std::string& theirs) {
                                       std::string error;
-                                      if (store_->merge_from(theirs, error)) return true;
+                                      if (store_->merge_from(theirs, error, core::merge_changed_elements)) return true;
                                       engine::log_error("Settings saved in another tab could not be merged in (" + error + ")");
                                       return false;
                                     },

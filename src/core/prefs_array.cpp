@@ -40,6 +40,39 @@ std::optional<std::vector<uint8_t>> stored_block(const engine::SettingsStore& st
   return engine::base64_decode(*text);
 }
 
+template <class T> DecodedArray<T> decode_block(std::span<const uint8_t> block);
+template <> DecodedArray<bool> decode_block(std::span<const uint8_t> block) { return decode_bool_block(block); }
+template <> DecodedArray<int> decode_block(std::span<const uint8_t> block) { return decode_int_block(block); }
+template <class T> std::vector<uint8_t> encode_block(const std::vector<T>& values);
+template <> std::vector<uint8_t> encode_block(const std::vector<bool>& values) { return encode_bool_block(values); }
+template <> std::vector<uint8_t> encode_block(const std::vector<int>& values) { return encode_int_block(values); }
+
+// The elements of a value that is an array of kind T exactly as this file writes it. The exact
+// match keeps a text that merely happens to decode (a lenient bool block, another string) out.
+template <class T>
+std::optional<std::vector<T>> exact_array(const std::optional<engine::StoreValue>& value) {
+  const auto* text = value ? std::get_if<std::string>(&*value) : nullptr;
+  auto block = text ? engine::base64_decode(*text) : std::nullopt;
+  if (!block) return std::nullopt;
+  auto decoded = decode_block<T>(*block);
+  if (decoded.fault != ArrayFault::none || encode_block(decoded.values) != *block) return std::nullopt;
+  return std::move(decoded.values);
+}
+
+template <class T>
+std::optional<engine::StoreValue> merge_as(const std::optional<engine::StoreValue>& base,
+                                           const std::optional<engine::StoreValue>& mine,
+                                           const std::optional<engine::StoreValue>& theirs) {
+  auto was = exact_array<T>(base), now = exact_array<T>(mine), out = exact_array<T>(theirs);
+  if (!was || !now || !out || now->size() != was->size()) return std::nullopt;
+  for (size_t i = 0; i < now->size(); ++i) {
+    if ((*now)[i] == (*was)[i]) continue;
+    while (out->size() <= i) out->push_back((*now)[out->size()]);
+    (*out)[i] = (*now)[i];
+  }
+  return engine::base64_encode(encode_block(*out));
+}
+
 }  // namespace
 
 std::vector<uint8_t> encode_bool_block(const std::vector<bool>& values) {
@@ -119,6 +152,14 @@ std::vector<int> read_int_array(const engine::SettingsStore& store, const std::s
   auto decoded = block ? decode_int_block(*block) : DecodedArray<int>{{}, ArrayFault::corrupt};
   if (decoded.fault != ArrayFault::none) engine::log_error(int_fault_text(decoded.fault, key));
   return std::move(decoded.values);
+}
+
+std::optional<engine::StoreValue> merge_changed_elements(const std::optional<engine::StoreValue>& base,
+                                                         const std::optional<engine::StoreValue>& mine,
+                                                         const std::optional<engine::StoreValue>& theirs) {
+  if (auto merged = merge_as<bool>(base, mine, theirs)) return merged;
+  if (auto merged = merge_as<int>(base, mine, theirs)) return merged;
+  return mine;
 }
 
 }  // namespace core

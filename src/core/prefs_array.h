@@ -6,6 +6,7 @@
 //               bit (i mod 8) of byte 5 + i / 8 (5 + (n + 7) / 8 bytes).
 // The byte order is fixed whatever the machine's, so files move between devices.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -48,5 +49,14 @@ std::vector<bool> read_bool_array(const engine::SettingsStore& store, const std:
                                   bool dflt, int size);
 std::vector<int> read_int_array(const engine::SettingsStore& store, const std::string& key,
                                 int dflt, int size);
+
+// How a key holding an array meets another copy's newer one (engine::SettingsStore::MergeRule):
+// when base, mine and theirs are all arrays of one kind, as written here, the answer is theirs
+// with each element this copy changed (mine differs from base there) set to this copy's; an
+// element past the end of theirs grows it, the gap filled from mine. When this copy changed the
+// length, or any of the three is no array, this copy's value stands whole.
+std::optional<engine::StoreValue> merge_changed_elements(const std::optional<engine::StoreValue>& base,
+                                                         const std::optional<engine::StoreValue>& mine,
+                                                         const std::optional<engine::StoreValue>& theirs);
 
 }  // namespace core

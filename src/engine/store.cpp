@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <ctime>
 #include <limits>
+#include <set>
 #include <string_view>
 #include <system_error>
 
@@ -427,6 +428,7 @@ std::optional<StoreValue> SettingsStore::get(const std::string& key) const {
 void SettingsStore::mark(const std::string& key, StoreValue value) {
   auto it = values_.find(key);
   if (it != values_.end() && it->second == value) return;  // nothing to save
+  changes_.try_emplace(key, Change{get(key), 0, std::nullopt});
   values_[key] = std::move(value);
   dirty_[key] = true;
 }
@@ -438,6 +440,7 @@ void SettingsStore::set_string(const std::string& key, const std::string& value)
 }
 
 void SettingsStore::remove(const std::string& key) {
+  changes_.try_emplace(key, Change{get(key), 0, std::nullopt});
   values_.erase(key);
   // Also when the key was never loaded: an unreadable row on disk must go as well.
   dirty_[key] = false;
@@ -451,18 +454,21 @@ bool SettingsStore::abandon(std::string& error) {
   return false;
 }
 
+// Writes or deletes one row inside the open transaction.
+bool SettingsStore::put(const std::string& key, const std::optional<StoreValue>& value) {
+  sqlite3_stmt* st = value ? db_->upsert.get() : db_->erase.get();
+  sqlite3_bind_text(st, 1, key.data(), int(key.size()), SQLITE_STATIC);
+  if (value) {
+    sqlite3_bind_text(st, 2, kind_name(*value), -1, SQLITE_STATIC);
+    bind_value(st, 3, *value);
+  }
+  return run(st);
+}
+
 bool SettingsStore::write_changes(std::string& error) {
   if (!run(db_->begin.get())) return abandon(error);
-  for (const auto& [key, present] : dirty_) {
-    sqlite3_stmt* st = present ? db_->upsert.get() : db_->erase.get();
-    sqlite3_bind_text(st, 1, key.data(), int(key.size()), SQLITE_STATIC);
-    if (present) {
-      const StoreValue& value = values_.at(key);
-      sqlite3_bind_text(st, 2, kind_name(value), -1, SQLITE_STATIC);
-      bind_value(st, 3, value);
-    }
-    if (!run(st)) return abandon(error);
-  }
+  for (const auto& [key, present] : dirty_)
+    if (!put(key, present ? get(key) : std::nullopt)) return abandon(error);
   if (!run(db_->commit.get())) return abandon(error);
   return true;
 }
@@ -470,6 +476,7 @@ bool SettingsStore::write_changes(std::string& error) {
 bool SettingsStore::save() {
   if (file_.empty()) {
     dirty_.clear();
+    changes_.clear();  // nothing is shared without a file
     return true;
   }
   if (!db_) return false;
@@ -481,7 +488,11 @@ bool SettingsStore::save() {
     return false;  // the changes stay marked, so a later save tries again
   }
   ++saves_;
-  for (const auto& entry : dirty_) unshared_[entry.first] = saves_;
+  for (const auto& [key, present] : dirty_) {
+    Change& change = changes_[key];
+    change.save = saves_;
+    change.saved = present ? get(key) : std::nullopt;
+  }
   dirty_.clear();
   reported_write_failure_ = false;
   platform::files_saved();
@@ -489,37 +500,57 @@ bool SettingsStore::save() {
 }
 
 void SettingsStore::shared(int up_to) {
-  std::erase_if(unshared_, [up_to](const auto& entry) { return entry.second <= up_to; });
+  for (auto it = changes_.begin(); it != changes_.end();) {
+    Change& change = it->second;
+    if (change.save == 0 || change.save > up_to) {
+      ++it;
+    } else if (!dirty_.count(it->first)) {
+      it = changes_.erase(it);
+    } else {  // changed again since that save: the shared storage holds what the save wrote
+      change.base = std::move(change.saved);
+      change.saved.reset();
+      change.save = 0;
+      ++it;
+    }
+  }
 }
 
-bool SettingsStore::merge_from(const fs::path& theirs, std::string& error) {
+bool SettingsStore::merge_from(const fs::path& theirs, std::string& error, const MergeRule& rule) {
   if (!db_) return error = "the settings are kept in memory only", false;
   Opened r = open_file(theirs, Access::write);
   if (r.outcome != Outcome::ok) return error = theirs.string() + ": " + r.reason, false;
   r.handle.reset();
-  auto mine = [this](const std::string& key) { return unshared_.count(key) != 0 || dirty_.count(key) != 0; };
-  if (!run(db_->begin.get())) return abandon(error);
+  auto find = [](const std::map<std::string, StoreValue>& values, const std::string& key) {
+    auto it = values.find(key);
+    return it == values.end() ? std::optional<StoreValue>() : std::optional<StoreValue>(it->second);
+  };
+  std::set<std::string> keys;
+  for (const auto* values : {&values_, &r.values})
+    for (const auto& entry : *values) keys.insert(entry.first);
+  for (const auto& entry : changes_) keys.insert(entry.first);
+  // Worked out on copies, so a failed write leaves this copy as it was.
   std::map<std::string, StoreValue> merged = values_;
-  for (const auto& [key, value] : r.values) {
-    if (mine(key)) continue;
-    auto it = values_.find(key);
-    if (it != values_.end() && it->second == value) continue;
-    sqlite3_stmt* st = db_->upsert.get();
-    sqlite3_bind_text(st, 1, key.data(), int(key.size()), SQLITE_STATIC);
-    sqlite3_bind_text(st, 2, kind_name(value), -1, SQLITE_STATIC);
-    bind_value(st, 3, value);
-    if (!run(st)) return abandon(error);
-    merged[key] = value;
-  }
-  for (const auto& [key, value] : values_) {
-    if (mine(key) || r.values.count(key)) continue;  // removed there
-    sqlite3_stmt* st = db_->erase.get();
-    sqlite3_bind_text(st, 1, key.data(), int(key.size()), SQLITE_STATIC);
-    if (!run(st)) return abandon(error);
-    merged.erase(key);
+  std::map<std::string, Change> changes = changes_;
+  if (!run(db_->begin.get())) return abandon(error);
+  for (const std::string& key : keys) {
+    std::optional<StoreValue> there = find(r.values, key), here = find(values_, key);
+    std::optional<StoreValue> in_file = here, to_file = there, kept = there;
+    if (auto it = changes.find(key); it != changes.end()) {
+      Change& change = it->second;
+      auto settle = [&](const std::optional<StoreValue>& mine) { return rule ? rule(change.base, mine, there) : mine; };
+      in_file = change.save ? change.saved : change.base;
+      to_file = change.save ? settle(change.saved) : there;
+      kept = settle(here);
+      if (change.save) change.saved = to_file;
+      change.base = there;
+    }
+    if (to_file != in_file && !put(key, to_file)) return abandon(error);
+    if (kept) merged[key] = std::move(*kept);
+    else merged.erase(key);
   }
   if (!run(db_->commit.get())) return abandon(error);
   values_ = std::move(merged);
+  changes_ = std::move(changes);
   return true;
 }
 

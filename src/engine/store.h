@@ -2,6 +2,7 @@
 // The persistent key-value settings store: ints, floats and strings, on SQLite.
 // Writes change memory at once; save() writes every changed key in one transaction.
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -39,11 +40,18 @@ class SettingsStore {
   bool save();
   bool persistent() const;  // false when working in memory only
 
+  // How a key both copies changed is settled (nullopt: the key is absent): `base` is the key as
+  // the shared storage held it when this copy changed it, `mine` this copy's value, `theirs` the
+  // other copy's. The answer becomes the key's value. Without a rule this copy's value stands.
+  using MergeRule = std::function<std::optional<StoreValue>(const std::optional<StoreValue>& base,
+                                                            const std::optional<StoreValue>& mine,
+                                                            const std::optional<StoreValue>& theirs)>;
   // Another copy of the game (a second browser tab on the same storage) saved since this one
-  // last read or shared the file; `theirs` is a copy of what it saved. The keys this copy has
-  // changed since it last shared the file keep this copy's values; every other key takes theirs,
-  // in memory and in the file, so neither copy's changes undo the other's.
-  bool merge_from(const std::filesystem::path& theirs, std::string& error);
+  // last read or shared the file; `theirs` is a copy of what it saved. A key this copy has
+  // changed since it last shared the file is settled by `rule`; every other key takes theirs, in
+  // memory and in the file, so neither copy's changes undo the other's. The file takes only what
+  // this copy saved: a change not saved yet stays in memory for the next save.
+  bool merge_from(const std::filesystem::path& theirs, std::string& error, const MergeRule& rule = {});
   // Each save is numbered; `shared(n)` says saves up to n reached the storage the copies share.
   int saves() const { return saves_; }
   void shared(int up_to);
@@ -55,14 +63,21 @@ class SettingsStore {
   void open_read_only();
   void set_aside_and_reopen(const std::string& why);
   bool write_changes(std::string& error);
+  bool put(const std::string& key, const std::optional<StoreValue>& value);
   bool abandon(std::string& error);
   void report_write_failure(const std::string& why);
   void mark(const std::string& key, StoreValue value);
 
   std::filesystem::path file_;
   std::map<std::string, StoreValue> values_;
+  // A key this copy changed that the other copies may not have yet.
+  struct Change {
+    std::optional<StoreValue> base;   // the key as the shared storage held it, as far as known
+    int save = 0;                     // the save that last wrote it; 0: the file still holds base
+    std::optional<StoreValue> saved;  // what that save left in the file
+  };
   std::map<std::string, bool> dirty_;  // key -> still present (false: deleted)
-  std::map<std::string, int> unshared_;  // key -> the save that wrote it, until it is shared
+  std::map<std::string, Change> changes_;  // from the key's first change until it is shared
   int saves_ = 0;
   std::unique_ptr<Db> db_;
   bool reported_write_failure_ = false;

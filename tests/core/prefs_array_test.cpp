@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/log.h"
 #include "engine/store.h"
 #include "shared/weapon_tables.h"
+#include "../support/shared_storage.h"
 
 namespace {
 
@@ -193,6 +195,78 @@ TEST(PrefsArray, DamagedOrMistypedValuesGiveEmptyArrayAndOneError) {
     EXPECT_EQ(log.lines()[0].text, c.log);
     EXPECT_EQ(store.get(std::string("k")), c.stored) << "a read must not repair the value";
   }
+}
+
+// ---- another tab's newer array ---------------------------------------------------------------
+
+using Value = std::optional<engine::StoreValue>;
+
+// A bool array as stored, from its elements written as "0" and "1".
+Value bits(const std::string& elements) {
+  std::vector<bool> values;
+  for (char c : elements) values.push_back(c == '1');
+  return engine::base64_encode(core::encode_bool_block(values));
+}
+Value ints(const std::vector<int>& values) { return engine::base64_encode(core::encode_int_block(values)); }
+
+TEST(PrefsArrayMerge, ElementsThisTabChangedTakeItsValuesTheRestTheOtherTabs) {
+  const Value none;
+  const struct {
+    Value base, mine, theirs, merged;
+    const char* what;
+  } cases[] = {
+      {bits("0000"), bits("0100"), bits("0001"), bits("0101"), "different elements both stay"},
+      {bits("0100"), bits("0000"), bits("0110"), bits("0010"), "an element switched back stays back"},
+      {bits("0000"), bits("0100"), bits("0100"), bits("0100"), "the same change on both sides"},
+      {ints({1, 2, 3}), ints({1, 5, 3}), ints({7, 9, 3}), ints({7, 5, 3}), "the same element: the later save's"},
+      {bits("000"), bits("100"), bits("00011"), bits("10011"), "theirs longer keeps its elements"},
+      {bits("00000"), bits("00001"), bits("01"), bits("01001"), "theirs shorter grows to the change, the gap from mine"},
+      {bits("000"), bits("0000"), bits("110"), bits("0000"), "this tab changed the length: its array whole"},
+      {ints({1, 2}), ints({1, 3}), ints({1, 2}), ints({1, 3}), "theirs unchanged: mine"},
+      {none, bits("01"), bits("10"), bits("01"), "this tab made the key: its array whole"},
+      {bits("00"), none, bits("10"), none, "this tab removed the key"},
+      {bits("00"), bits("01"), none, bits("01"), "the other tab removed the key: mine"},
+      {bits("00"), bits("01"), ints({1, 0}), bits("01"), "another kind there: mine"},
+      {bits("00"), bits("01"), std::string("AgIAAAAH"), bits("01"), "a block no tab writes (bits past the count): mine"},
+      {std::string("no"), std::string("yes"), std::string("da"), std::string("yes"), "not arrays: mine"},
+      {1, 2, 3, 2, "an int: mine"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(core::merge_changed_elements(c.base, c.mine, c.theirs), c.merged) << c.what;
+}
+
+// Two tabs flip different toggles and each saves; a fresh page has both, and so does each tab
+// once it has shared after the other.
+TEST(PrefsArrayMerge, TwoTabsFlippingDifferentTogglesKeepBoth) {
+  SharedStorage storage;
+  {
+    auto first = storage.open_tab();
+    core::write_bool_array(*first, "checkKontrole", std::vector<bool>(20, false));
+    core::write_int_array(*first, "vr_Oruzja", {0, 1, 2, 3});
+    first->save();
+    storage.share(first, core::merge_changed_elements);
+  }
+  auto a = storage.open_tab(), b = storage.open_tab();
+  auto change = [&](SharedStorage::Tab& tab, int toggle, int position, int gun) {
+    auto toggles = core::read_bool_array(*tab, "checkKontrole", false, 20);
+    toggles[size_t(toggle)] = !toggles[size_t(toggle)];
+    core::write_bool_array(*tab, "checkKontrole", toggles);
+    auto order = core::read_int_array(*tab, "vr_Oruzja", 0, 4);
+    order[size_t(position)] = gun;
+    core::write_int_array(*tab, "vr_Oruzja", order);
+    tab->save();
+    storage.share(tab, core::merge_changed_elements);
+  };
+  change(a, 1, 0, 9);
+  change(b, 3, 3, 8);
+  std::vector<bool> toggles(20, false);
+  toggles[1] = toggles[3] = true;
+  const std::vector<int> order{9, 1, 2, 8};
+  auto page = storage.fresh_page();
+  EXPECT_EQ(core::read_bool_array(*page, "checkKontrole", false, 20), toggles);
+  EXPECT_EQ(core::read_int_array(*page, "vr_Oruzja", 0, 4), order);
+  storage.share(a, core::merge_changed_elements);
+  EXPECT_EQ(core::read_bool_array(*a, "checkKontrole", false, 20), toggles);
+  EXPECT_EQ(core::read_int_array(*a, "vr_Oruzja", 0, 4), order);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "../support/shared_storage.h"
 
 namespace fs = std::filesystem;
 using engine::LogCapture;
@@ -541,6 +544,108 @@ TEST(StoreWithoutFile, KeepsValuesAndSavesTrivially) {
   EXPECT_EQ(store.get_int("a", 0), 1);
   EXPECT_FALSE(store.persistent());
   EXPECT_TRUE(log.lines().empty());
+}
+
+// ---- two tabs on one storage -----------------------------------------------------------------
+
+// Each key's value in a store, missing keys as nullopt.
+void expect_ints(SettingsStore& store, const std::vector<std::pair<std::string, std::optional<int>>>& want,
+                 const std::string& who) {
+  for (const auto& [key, value] : want) {
+    if (value) EXPECT_EQ(store.get_int(key, -1), *value) << who << ": " << key;
+    else EXPECT_FALSE(store.has(key)) << who << ": " << key;
+  }
+}
+
+TEST(SharedSettings, EachTabKeepsTheOthersChangesAndAKeyBothChangedTakesTheLaterSave) {
+  SharedStorage storage;
+  {
+    auto first = storage.open_tab();
+    for (const char* key : {"kept", "gone", "both"}) first->set_int(key, 0);
+    first->save();
+    storage.share(first);
+  }
+  auto a = storage.open_tab(), b = storage.open_tab();
+  a->set_int("a", 1);
+  a->remove("gone");
+  a->set_int("both", 1);
+  a->save();
+  storage.share(a);
+  b->set_int("b", 2);
+  b->set_int("both", 2);
+  b->save();
+  storage.share(b);
+  const std::vector<std::pair<std::string, std::optional<int>>> want = {
+      {"kept", 0}, {"gone", std::nullopt}, {"a", 1}, {"b", 2}, {"both", 2}};
+  expect_ints(*b, want, "the tab that shared last");
+  expect_ints(*storage.fresh_page(), want, "a fresh page");
+  // Tab A's changes were shared: sharing again, it takes what B shared since.
+  a->set_int("a", 3);
+  a->save();
+  storage.share(a);
+  expect_ints(*a, {{"kept", 0}, {"gone", std::nullopt}, {"a", 3}, {"b", 2}, {"both", 2}}, "tab A");
+}
+
+TEST(SharedSettings, AChangeNotSavedYetStaysInMemoryWhileTheSharedFileTakesTheOtherTabs) {
+  SharedStorage storage;
+  auto a = storage.open_tab(), b = storage.open_tab();
+  a->set_int("x", 1);
+  a->save();
+  storage.share(a);
+  b->set_int("y", 5);
+  b->save();
+  b->set_int("x", 2);  // after the save, before the page shares it
+  storage.share(b);
+  EXPECT_EQ(b->get_int("x", 0), 2);
+  expect_ints(*storage.fresh_page(), {{"x", 1}, {"y", 5}}, "before tab B saves x");
+  b->save();
+  storage.share(b);
+  expect_ints(*storage.fresh_page(), {{"x", 2}, {"y", 5}}, "after");
+}
+
+// The rule gets the key as the storage held it when this tab changed it: the value read, then
+// the other tab's after a merge, then what this tab's own shared save wrote.
+TEST(SharedSettings, TheMergeRuleSeesTheKeyAsTheStorageLastHeldIt) {
+  using Seen = std::array<std::string, 3>;  // base, mine, theirs; "-" for a missing key
+  std::vector<Seen> seen;
+  auto text = [](const std::optional<StoreValue>& v) { return v ? std::get<std::string>(*v) : std::string("-"); };
+  SettingsStore::MergeRule rule = [&](const auto& base, const auto& mine, const auto& theirs) {
+    seen.push_back({text(base), text(mine), text(theirs)});
+    return mine;
+  };
+  SharedStorage storage;
+  {
+    auto first = storage.open_tab();
+    first->set_string("k", "s0");
+    first->save();
+    storage.share(first);
+  }
+  auto a = storage.open_tab(), b = storage.open_tab();
+  b->set_string("k", "b1");
+  b->save();
+  a->set_string("k", "a1");
+  a->save();
+  storage.share(a, rule);
+  storage.share(b, rule);
+  EXPECT_EQ(seen, (std::vector<Seen>{{"s0", "b1", "a1"}, {"s0", "b1", "a1"}}));  // the file's and memory's
+  EXPECT_EQ(storage.fresh_page()->get_string("k", ""), "b1");
+
+  seen.clear();
+  b->set_string("k", "b2");
+  b->save();
+  b->set_string("k", "b3");  // changed again, not saved
+  storage.share(a, rule);  // tab A changed nothing: it takes "b1" and shares it again
+  storage.share(b, rule);
+  EXPECT_EQ(seen, (std::vector<Seen>{{"b1", "b2", "b1"}, {"b1", "b3", "b1"}}));
+
+  seen.clear();
+  a->set_string("k", "a3");
+  a->save();
+  storage.share(a, rule);
+  storage.share(b, rule);  // k's last save was shared: the storage held "b2" when it became "b3"
+  EXPECT_EQ(seen, (std::vector<Seen>{{"b1", "a3", "b2"}, {"b1", "a3", "b2"}, {"b2", "b3", "a3"}}));
+  EXPECT_EQ(b->get_string("k", ""), "b3");
+  EXPECT_EQ(storage.fresh_page()->get_string("k", ""), "a3");
 }
 
 }  // namespace
