@@ -173,8 +173,8 @@ class Player {
 // Every address the pages asked for: with no banner server set, only the page's own.
 const requested = [];
 
-async function open(browser, url, errors) {
-  const page = await browser.newPage();
+async function open(browser, url, errors, newPage = () => browser.newPage()) {
+  const page = await newPage();
   await page.setViewport(kViewport);
   page.on('request', (r) => requested.push(r.url()));
   page.on('pageerror', (e) => errors.push(String(e)));
@@ -343,24 +343,70 @@ async function settingSurvivesReload(browser, base, errors) {
   await page.close();
 }
 
-// Two tabs on one storage: each makes its own change (the game speed in one, a toggle in the
-// other) and saves; opened again, the game has both. A tab in the background draws no frames, so
-// each is brought to the front before it is touched, and the saves are awaited by the clock.
-async function twoTabsKeepBoth(browser, base, errors) {
-  const url = base + '/index.html?scene=settings_test';
+// A page in a window of its own: it stays shown (and draws) whatever the other windows do.
+async function newWindow(browser) {
+  const known = new Set(browser.targets());
+  const cdp = await browser.target().createCDPSession();
+  await cdp.send('Target.createTarget', { url: 'about:blank', newWindow: true });
+  const target = await browser.waitForTarget((t) => t.type() === 'page' && !known.has(t));
+  return target.page();
+}
+
+// Two tabs on one storage, each on the settings panel. The toggles are stored already (the test
+// before stores them, as a first run's start scene does): a tab that makes the stored value anew
+// cannot tell which toggles it changed, and its whole array stands.
+async function openTabs(browser, url, errors, newPage) {
   const tabs = [];
   for (let i = 0; i < 2; ++i) {
-    const tab = await open(browser, url, errors);
+    const tab = await open(browser, url, errors, newPage);
     await startTap(tab.player);
     await tab.player.tap('btn_open_settings');
     tabs.push(tab);
   }
-  const [a, b] = tabs;
+  return tabs;
+}
+
+const toggles = async (player) => JSON.parse((await player.ask('field save_load_GlobalSettings.checkKontrole_b')) || 'null');
+const flipped = (values, ...which) => values.map((on, i) => (which.includes(i) ? !on : on));
+const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
+
+// Flips the toggle and closes the panel (which writes the toggles); true when the toggle changed.
+async function flip(tab, index) {
+  await tab.page.bringToFront();
+  const before = await toggles(tab.player);
+  await tab.player.tap('toggle_' + String(index).padStart(2, '0'));
+  await tab.player.tap('btn_settings_close');
+  return same(await toggles(tab.player), flipped(before, index));
+}
+
+// Resolves true once the tab's copy to IndexedDB after `saved` copies has finished.
+const savedAfter = (tab, saved) =>
+  tab.page.waitForFunction((n) => Module.salvoSaved > n, { timeout: 60000, polling: 100 }, saved).then(() => true, () => false);
+
+// The toggles and the game speed a fresh page opens with.
+async function kept(browser, url, errors) {
+  const { page, player } = await open(browser, url, errors);
+  await startTap(player);
+  await player.tap('btn_open_settings');
+  const found = { toggles: await toggles(player), speed: await player.ask('text txt_speed_value') };
+  await page.close();
+  return found;
+}
+
+// Two tabs on one storage: each makes its own change and saves, one after the other: tab A moves
+// the game speed and flips one toggle, tab B flips another (all twenty are one stored value; the
+// toggles this test and the next leave on only loop sounds at a gun, so the phone plays as before);
+// opened again, the game has all three. A tab in the background draws no frames, so each is
+// brought to the front before it is touched, and the saves are awaited by the clock.
+async function twoTabsKeepBoth(browser, base, errors) {
+  const url = base + '/index.html?scene=settings_test';
+  const [a, b] = await openTabs(browser, url, errors);
+  const start = await toggles(a.player);
   const saveNow = async (tab) => {
     const saved = await tab.page.evaluate(() => Module.salvoSaved);
     await tab.player.cdp.send('Page.setWebLifecycleState', { state: 'frozen' });
     await tab.player.cdp.send('Page.setWebLifecycleState', { state: 'active' });
-    return tab.page.waitForFunction((n) => Module.salvoSaved > n, { timeout: 60000, polling: 100 }, saved).then(() => true, () => false);
+    return savedAfter(tab, saved);
   };
   await a.page.bringToFront();
   const speedBefore = await a.player.ask('text txt_speed_value');
@@ -369,26 +415,38 @@ async function twoTabsKeepBoth(browser, base, errors) {
   await a.player.touch('touchEnd');
   await a.player.frames(2);
   const speed = await a.player.ask('text txt_speed_value');
-  await a.player.tap('btn_settings_close');
   check(speed !== speedBefore && speed !== '', `tab A changes the game speed (${speedBefore} to ${speed})`);
+  check(await flip(a, 6), 'tab A flips the seventh toggle');
   check(await saveNow(a), 'tab A saves its settings');
-  await b.page.bringToFront();
-  const toggles = await b.player.ask('field save_load_GlobalSettings.checkKontrole_b');
-  await b.player.tap('toggle_00');
-  await b.player.tap('btn_settings_close');
-  const flipped = await b.player.ask('field save_load_GlobalSettings.checkKontrole_b');
-  check(flipped !== toggles && flipped !== '', 'tab B flips a toggle');
+  check(await flip(b, 0), 'tab B flips the first toggle');
   check(await saveNow(b), 'tab B saves its settings');
   await a.page.close();
   await b.page.close();
-  const { page, player } = await open(browser, url, errors);
-  await startTap(player);
-  await player.tap('btn_open_settings');
-  const speedKept = await player.ask('text txt_speed_value');
-  const togglesKept = await player.ask('field save_load_GlobalSettings.checkKontrole_b');
-  check(speedKept === speed && togglesKept === flipped,
-        `opened again, the game keeps both tabs' changes (speed ${speedKept}, wanted ${speed}; toggles ${togglesKept === flipped ? 'kept' : 'lost'})`);
-  await page.close();
+  const found = await kept(browser, url, errors);
+  check(found.speed === speed && same(found.toggles, flipped(start, 0, 6)),
+        `opened again, the game keeps both tabs' changes (speed ${found.speed}, wanted ${speed}; ` +
+        `toggles ${JSON.stringify(found.toggles)}, wanted ${JSON.stringify(flipped(start, 0, 6))})`);
+}
+
+// Two tabs save at the same moment, each after flipping a toggle of its own. Each is in a window
+// of its own, so neither is hidden, which would save it at once; both saves start in one go (the
+// page's own freeze handler, called in each at once), and a fresh page has both toggles.
+async function twoTabsSaveAtOnce(browser, base, errors) {
+  const url = base + '/index.html?scene=settings_test';
+  const tabs = await openTabs(browser, url, errors, () => newWindow(browser));
+  const start = await toggles(tabs[0].player);
+  const savedCount = () => Promise.all(tabs.map((tab) => tab.page.evaluate(() => Module.salvoSaved)));
+  const opened = await savedCount();
+  check(await flip(tabs[0], 7) && await flip(tabs[1], 8), 'each tab flips a toggle of its own');
+  const saved = await savedCount();
+  check(same(saved, opened), 'neither tab has saved its toggle yet');
+  await Promise.all(tabs.map((tab) => tab.page.evaluate(() => document.dispatchEvent(new Event('freeze')))));
+  const done = await Promise.all(tabs.map((tab, i) => savedAfter(tab, saved[i])));
+  check(done.every(Boolean), 'both tabs, saving at the same moment, finish their saves');
+  for (const tab of tabs) await tab.page.close();
+  const found = await kept(browser, url, errors);
+  check(same(found.toggles, flipped(start, 7, 8)),
+        `opened again, the game keeps both tabs' toggles (${JSON.stringify(found.toggles)}, wanted ${JSON.stringify(flipped(start, 7, 8))})`);
 }
 
 async function badAddress(browser, base) {
@@ -679,6 +737,7 @@ async function main() {
     await playMg4(browser, base, errors);
     await settingSurvivesReload(browser, base, errors);
     await twoTabsKeepBoth(browser, base, errors);
+    await twoTabsSaveAtOnce(browser, base, errors);
     await badAddress(browser, base);
     const figures = [];
     await playPhone(browser, base, kPortrait, 'portrait', errors, figures, true);

@@ -159,73 +159,120 @@ Module['postRun'] = [].concat(Module['postRun'] || [], function () {
 
 // Overlapping saves are merged: one copy to IndexedDB runs at a time, and one more follows it
 // when a save came in meanwhile. Module.salvoSaved counts the copies finished.
-// Another tab of the game may have written the settings file since this one read or wrote it:
-// then its file is merged into this one first (the keys this tab changed keep its values, the
-// rest take the other tab's), so neither tab's changes undo the other's. Tabs take turns
-// (a Web Lock) so two never copy at once.
+// Another tab of the game may have shared the settings file since this one read or shared it:
+// then its file is merged into this one first (a key this tab changed keeps its value, an array
+// keeps the elements this tab changed, the rest take the other tab's), so neither tab's changes
+// undo the other's. Reading what the other tabs shared, merging it in and writing this tab's
+// files back is one IndexedDB transaction, and the browser runs two such transactions one after
+// the other whichever tabs they come from: another tab's save can never fall between the read
+// and the write. (A Web Lock would order them as well, but only a page from https or from this
+// machine gets one.)
 Module.salvoSaved = 0;
 (function () {
-  var kFile = '/persist/settings.sqlite3', kTheirs = '/persist-theirs';
+  var kDir = '/persist', kFile = kDir + '/settings.sqlite3', kTheirs = '/persist-theirs';
+  var kSettings = [kFile, kFile + '-wal'];
   var running = false, again = false;
-  // A write may change only the log beside the file (the file's own time stays), so the stamp is
-  // both times: a save in another tab shows in one of them.
-  function stamp() {
-    var time = function (path) { try { return FS.stat(path).mtime.getTime(); } catch (e) { return null; } };
-    var file = time(kFile);
-    return file === null ? null : file + '/' + time(kFile + '-wal');
+  var synced = {};  // path -> the file's time (ms) when this tab last read or shared it
+  function localTimes() {
+    var times = {};
+    IDBFS.getLocalSet({ mountpoint: kDir }, function (err, set) {
+      if (err) throw err;
+      for (var path in set.entries) times[path] = set.entries[path].timestamp.getTime();
+    });
+    return times;
   }
-  Module.salvoReadStamp = function () { Module.salvoStamp = stamp(); };
-  function inTurn(work) {
-    if (navigator.locks && navigator.locks.request)
-      navigator.locks.request('salvo-settings', function () { return new Promise(work); }).catch(function () {});
-    else work(function () {});
-  }
-  // The settings file and its log as the shared storage holds them, or null.
-  function readTheirs(done) {
-    IDBFS.getDB('/persist', function (err, db) {
-      if (err) return done(null);
-      var found = {}, left = 2;
+  Module.salvoReadStamp = function () { synced = localTimes(); };
+
+  // One turn on the storage: done(error) once it is written, or abandoned with nothing written.
+  function share(done) {
+    IDBFS.getDB(kDir, function (err, db) {
+      if (err) return done(err);
+      var tx, store, failed = null, written = null;
+      // An error in a step abandons the whole turn.
+      function step(work) {
+        return function () {
+          try { work.apply(null, arguments); } catch (e) { failed = failed || e; try { tx.abort(); } catch (x) {} }
+        };
+      }
       try {
-        var files = db.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA');
-        [kFile, kFile + '-wal'].forEach(function (path) {
-          var get = files.get(path);
-          get.onsuccess = function () { found[path] = get.result || null; if (--left === 0) done(found); };
-          get.onerror = function () { found[path] = null; if (--left === 0) done(found); };
-        });
-      } catch (e) { done(null); }
+        tx = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+        store = tx.objectStore(IDBFS.DB_STORE_NAME);
+      } catch (e) { return done(e); }
+      tx.oncomplete = function () {
+        synced = written || synced;
+        done(null);
+      };
+      tx.onabort = function () { done(failed || tx.error || new Error('the write was abandoned')); };
+      storedTimes(store, step(function (stored) {
+        mergeTheirs(store, stored, step, step(function () { written = writeMine(store, stored); }));
+      }));
     });
   }
-  function mergeTheirs(found) {
-    var theirs = found && found[kFile];
-    var log = found[kFile + '-wal'];
-    if (!theirs || +theirs.timestamp + '/' + (log ? +log.timestamp : null) === Module.salvoStamp) return;
-    try { FS.mkdir(kTheirs); } catch (e) {}
-    ['', '-wal', '-shm'].forEach(function (s) { try { FS.unlink(kTheirs + '/settings.sqlite3' + s); } catch (e) {} });
-    FS.writeFile(kTheirs + '/settings.sqlite3', theirs.contents);
-    if (found[kFile + '-wal']) FS.writeFile(kTheirs + '/settings.sqlite3-wal', found[kFile + '-wal'].contents);
-    Module.ccall('salvo_settings_merge', 'number', ['string'], [kTheirs + '/settings.sqlite3']);
+  // path -> time (ms) of every file the storage holds.
+  function storedTimes(store, done) {
+    var times = {};
+    var request = store.index('timestamp').openKeyCursor();
+    request.onsuccess = function () {
+      var at = request.result;
+      if (!at) return done(times);
+      times[at.primaryKey] = at.key.getTime();
+      at.continue();
+    };
   }
+  // The settings file another tab shared, when it did since this tab last read or shared it.
+  function mergeTheirs(store, stored, step, done) {
+    var changed = kSettings.some(function (path) { return stored[path] !== synced[path]; });
+    if (!(kFile in stored) || !changed) return done();
+    var found = {}, left = kSettings.length;
+    kSettings.forEach(function (path) {
+      var get = store.get(path);
+      get.onsuccess = step(function () {
+        found[path] = get.result;
+        if (--left) return;
+        try { FS.mkdir(kTheirs); } catch (e) {}
+        ['', '-wal', '-shm'].forEach(function (s) { try { FS.unlink(kTheirs + '/settings.sqlite3' + s); } catch (e) {} });
+        FS.writeFile(kTheirs + '/settings.sqlite3', found[kFile].contents);
+        if (found[kFile + '-wal']) FS.writeFile(kTheirs + '/settings.sqlite3-wal', found[kFile + '-wal'].contents);
+        Module.ccall('salvo_settings_merge', 'number', ['string'], [kTheirs + '/settings.sqlite3']);
+        done();
+      });
+    });
+  }
+  // This tab's files over the storage's: each whose time differs from the stored one or that
+  // changed here since the last turn; a stored file this tab does not have goes. A file changed
+  // here that carries the very time of the stored one (two saves in one millisecond) is given a
+  // later time, so the other tabs see it changed. Returns the times written.
+  function writeMine(store, stored) {
+    var local = localTimes();
+    Object.keys(local).sort().forEach(function (path) {
+      var time = local[path];
+      if (stored[path] === time && synced[path] === time) return;
+      if (stored[path] === time) {
+        local[path] = time + 1;
+        FS.utime(path, time + 1, time + 1);
+      }
+      IDBFS.loadLocalEntry(path, function (err, entry) {
+        if (err) throw err;
+        store.put(entry, path);
+      });
+    });
+    Object.keys(stored).forEach(function (path) { if (!(path in local)) store.delete(path); });
+    return local;
+  }
+
   Module.salvoPersist = function () {
     if (!Module.salvoKept) return;  // in memory only, as the page said
     if (running) { again = true; return; }
     running = true;
     var saves = Module.ccall('salvo_settings_saves', 'number', [], []);
-    inTurn(function (release) {
-      readTheirs(function (found) {
-        mergeTheirs(found);
-        var pushed = stamp();
-        FS.syncfs(false, function (err) {
-          running = false;
-          if (err) console.error('[error] settings could not be written to IndexedDB: ' + err);
-          else {
-            Module.salvoStamp = pushed;
-            Module.ccall('salvo_settings_shared', null, ['number'], [saves]);
-            Module.salvoSaved++;
-          }
-          release();
-          if (again) { again = false; Module.salvoPersist(); }
-        });
-      });
+    share(function (err) {
+      running = false;
+      if (err) console.error('[error] settings could not be written to IndexedDB: ' + (err.message || err));
+      else {
+        Module.ccall('salvo_settings_shared', null, ['number'], [saves]);
+        Module.salvoSaved++;
+      }
+      if (again) { again = false; Module.salvoPersist(); }
     });
   };
 })();
