@@ -669,6 +669,29 @@ async function updateOffered(browser, errors) {
   }
 }
 
+// The start tap takes the phone's page full screen; after the browser leaves it, a touch on the
+// game takes it back, and after the game's own toggle (F11) leaves it, it stays left.
+async function fullScreenOnThePhone(browser, base, errors) {
+  const { page, player } = await openPhone(browser, base + '/index.html', kPortrait, errors);
+  const full = () => page.evaluate(() => new Promise((done) => setTimeout(() => done(!!document.fullscreenElement), 300)));
+  const tapGame = async () => {
+    await page.touchscreen.tap(195, 40);  // the start scene's empty top
+    await player.frames(2);
+  };
+  check(await startTap(player) && await full(), 'the start tap takes the page full screen');
+  await page.evaluate(() => document.exitFullscreen());
+  check(!(await full()), 'the browser leaves full screen (the back gesture, an edge swipe)');
+  await tapGame();
+  check(await full(), 'a touch on the game takes it full screen again');
+  await page.keyboard.press('F11');
+  check(!(await full()), 'the game\'s own toggle (F11) leaves full screen');
+  await tapGame();
+  check(!(await full()), 'and then a touch leaves it so');
+  await page.keyboard.press('F11');
+  check(await full(), 'the toggle takes it full screen again');
+  await page.close();
+}
+
 async function noIndexedDb(browser, base, errors) {
   const { page, player } = await openPhone(browser, base + '/index.html', kPortrait, errors, (p) =>
     p.evaluateOnNewDocument(() => { Object.defineProperty(window, 'indexedDB', { value: undefined, configurable: true }); }));
@@ -743,6 +766,7 @@ async function main() {
     await playPhone(browser, base, kPortrait, 'portrait', errors, figures, true);
     await playPhone(browser, base, kLandscape, 'landscape', errors, figures, false);
     for (const f of figures) console.log('figure: touch area (CSS px) ' + f);
+    await fullScreenOnThePhone(browser, base, errors);
     await noIndexedDb(browser, base, errors);
     await updateOffered(browser, errors);
     await installAndOffline(browser, base, server, errors);

@@ -80,10 +80,15 @@
   }
 
   // ---- full screen ----------------------------------------------------------------------------
+  // A phone plays the game full screen: once the start tap has asked for it, a touch on the game
+  // after the browser left it (the back gesture, a swipe from the screen's edge) asks again. Left
+  // by the game's own toggle (F11), it stays left until the toggle is pressed again.
+  var fullscreenWanted = false;
   function fullscreenElement() { return document.fullscreenElement || document.webkitFullscreenElement || null; }
   function enterFullscreen() {
     var root = document.documentElement;
     var ask = root.requestFullscreen || root.webkitRequestFullscreen;
+    fullscreenWanted = true;
     if (!ask || fullscreenElement()) return;
     try {
       var asked = ask.call(root, { navigationUI: 'hide' });
@@ -92,6 +97,7 @@
   }
   function toggleFullscreen() {
     if (!fullscreenElement()) return enterFullscreen();
+    fullscreenWanted = false;
     var leave = document.exitFullscreen || document.webkitExitFullscreen;
     if (leave) {
       var left = leave.call(document);
@@ -162,6 +168,9 @@
   document.addEventListener('keydown', function (e) { if (!page.started) start(e); });
   // Sound stays unlocked: some browsers suspend it again when the tab is hidden.
   canvas.addEventListener('pointerdown', function () { Module.salvoUnlockAudio(); });
+  canvas.addEventListener('pointerup', function (e) {
+    if (e.pointerType === 'touch' && fullscreenWanted && !fullscreenElement()) enterFullscreen();
+  });
 
   // A hidden, frozen or closing page is the browser's orderly exit: the game saves its settings.
   function hidden() {
