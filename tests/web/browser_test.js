@@ -669,6 +669,51 @@ async function updateOffered(browser, errors) {
   }
 }
 
+// Playing the phone's side (?device), each shot with the vibration setting on reaches the phone's
+// motor: navigator.vibrate, 50 ms a shot.
+async function vibratesOnThePhone(browser, base, errors) {
+  const { page, player } = await openPhone(browser, base + '/index.html?device&gun=10', kPortrait, errors, (p) =>
+    p.evaluateOnNewDocument(() => {
+      window.buzzed = [];
+      navigator.vibrate = (ms) => { window.buzzed.push(ms); return true; };
+    }));
+  check(await startTap(player), 'the phone\'s side (?device) starts on MG10');
+  check(await player.waitFor('text txt_gun_name', 'MG10') === 'MG10', 'the address opens MG10');
+  await player.frames(30);  // the start tap's full screen settles: a touch meanwhile lands on the old layout
+  // The vibration switch on, whatever earlier pages left it at.
+  await player.tap('btn_settings');
+  check(await player.waitForObject('toggle_00'), 'the gun side\'s SETTINGS opens the settings panel');
+  // Upright, the panel's buttons stand whole on the screen, side by side, and take a finger.
+  const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+  const areas = {};
+  for (const name of ['toggle_00', 'btn_reset_records', 'btn_settings_close']) {
+    areas[name] = (await player.ask('touch ' + name)).split(' ').map(Number);
+    const [x0, y0, x1, y1] = areas[name], k = size[0] / 390;
+    check(x0 >= 0 && y0 >= 0 && x1 <= size[0] && y1 <= size[1] && (x1 - x0) / k >= 47.5 && (y1 - y0) / k >= 47.5,
+          `upright settings: ${name} is whole on the screen and takes a finger (${((x1 - x0) / k).toFixed(0)}x${((y1 - y0) / k).toFixed(0)} CSS px)`);
+  }
+  const [reset, close] = [areas.btn_reset_records, areas.btn_settings_close];
+  check(reset[2] <= close[0] && Math.abs(reset[1] - close[1]) < 1, 'upright settings: RESET RECORDS stands left of CLOSE, in its row');
+  if (!JSON.parse(await player.ask('field save_load_GlobalSettings.checkKontrole_b') || '[]')[0]) await player.tap('toggle_00');
+  await player.tap('btn_settings_close');
+  check(JSON.parse(await player.ask('field save_load_GlobalSettings.checkKontrole_b') || '[]')[0] === true,
+        'the settings panel switches "Vibrate on every shot" on');
+  await player.tap('clip');
+  await player.waitFor('field bulletsNo.Bullets', String(await player.ask('field bulletsNo.max_bullets')));
+  await player.swipe('rel_button', -400, 0, 12);
+  await player.swipe('lock', 0, 200, 8);
+  const before = Number(await player.ask('field bulletsNo.Bullets'));
+  await player.touch('touchStart', await player.point('trigger'));
+  await player.frames(30);
+  await player.touch('touchEnd');
+  await player.frames(3);
+  const fired = before - Number(await player.ask('field bulletsNo.Bullets'));
+  const buzzed = await page.evaluate(() => window.buzzed);
+  check(fired > 0 && buzzed.length === fired && buzzed.every((ms) => ms === 50),
+        `every shot vibrates the phone: ${fired} shots, navigator.vibrate called ${buzzed.length} times (${[...new Set(buzzed)]} ms)`);
+  await page.close();
+}
+
 // The start tap takes the phone's page full screen; after the browser leaves it, a touch on the
 // game takes it back, and after the game's own toggle (F11) leaves it, it stays left.
 async function fullScreenOnThePhone(browser, base, errors) {
@@ -767,6 +812,7 @@ async function main() {
     await playPhone(browser, base, kLandscape, 'landscape', errors, figures, false);
     for (const f of figures) console.log('figure: touch area (CSS px) ' + f);
     await fullScreenOnThePhone(browser, base, errors);
+    await vibratesOnThePhone(browser, base, errors);
     await noIndexedDb(browser, base, errors);
     await updateOffered(browser, errors);
     await installAndOffline(browser, base, server, errors);
