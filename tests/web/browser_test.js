@@ -1,13 +1,16 @@
 // Plays the browser build in headless Chromium the way a player on a phone would: the page loads
-// and draws before the rest of the game's files come (refused once, then held back), "tap to start" goes, the start scene's loading bar fills and CONTINUE leads to the
-// menu, CHOOSE A GUN opens the weapon chooser, its arrows step to MG4 and a tap on the picture
-// opens it; touches seat the magazine, rack the handle, flip the selector and hold the trigger
-// while the round count falls, and a setting changed on the page is still there when the page is
-// opened again, as is a change made in each of two tabs. Then as a phone (390x844 CSS px at 3x,
-// touch only, upright and on its side): every control takes a finger upright, a magazine gun and
-// a belt gun are seated, racked, fired and zoomed, the phone's back gesture goes back; a page
-// without IndexedDB plays from memory and says so, the app installs and starts again with the server
-// gone. Screenshots are checked for drawn pixels and kept in the output folder.
+// and draws before the rest of the game's files come (refused once, then held back), "tap to
+// start" goes, the start scene's loading bar fills and CONTINUE leads to the menu, CHOOSE A GUN
+// opens the weapon chooser, its arrows step to MG4 and a tap on the picture opens it; touches seat
+// the magazine, rack the handle, flip the selector and hold the trigger while the round count
+// falls, and a setting changed on the page is still there when the page is opened again, as are
+// the changes made in each of two tabs, also when both save at once. Then as a phone (390x844 CSS
+// px at 3x, touch only, upright and on its side): every control takes a finger upright, a magazine
+// gun and a belt gun are seated, racked, fired and zoomed with their feeds whole on screen, the
+// phone's back gesture goes back; full screen comes back after the browser left it; each shot on
+// the phone's side vibrates; a page without IndexedDB plays from memory and says so; a new build
+// is offered and loaded by a tap; the app installs and starts again with the server gone.
+// Screenshots are checked for drawn pixels and kept in the output folder.
 //
 //   node tests/web/browser_test.js SITE_DIR OUT_DIR      (puppeteer-core on NODE_PATH)
 'use strict';
