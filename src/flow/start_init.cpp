@@ -12,6 +12,7 @@
 #include "engine/store.h"
 #include "engine/web.h"
 #include "flow/Panel_Main_Menu2.h"
+#include "shared/timed_note.h"
 
 namespace {
 
@@ -170,19 +171,15 @@ void start_init::share_Adroid() {
   });
 }
 
-void start_init::show_share_note(const std::string& text) {
-  engine::GameObject* note = object().parent() ? object().parent()->find_child(kShareNote) : nullptr;
-  auto* t = note ? note->get<engine::UiText>() : nullptr;
-  if (!t) return;
-  t->text = text;
-  note->set_active(true);
-  cancel_invoke("hide_share_note");
-  invoke("hide_share_note", kShareNoteSeconds);
+engine::GameObject* start_init::share_note() const {
+  return object().parent() ? object().parent()->find_child(kShareNote) : nullptr;
 }
 
-void start_init::hide_share_note() {
-  if (engine::GameObject* note = object().parent() ? object().parent()->find_child(kShareNote) : nullptr) note->set_active(false);
+void start_init::show_share_note(const std::string& text) {
+  shared::show_note(*this, share_note(), text, kShareNoteSeconds, "hide_share_note");
 }
+
+void start_init::hide_share_note() { shared::hide_note(share_note()); }
 void start_init::MoreGames() { host_bridge::call(world(), "More", {""}); }
 void start_init::ShowBanner() { host_bridge::call(world(), "ShowBanner", {""}); }
 void start_init::RateOnBack() { host_bridge::call(world(), "RateOnBack", {}); }

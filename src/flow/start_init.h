@@ -37,6 +37,7 @@ class start_init : public shared::start_init {
   void hide_share_note();
   static constexpr const char* kShareNote = "txt_share_note";
   static constexpr float kShareNoteSeconds = 5.0f;
+  engine::GameObject* share_note() const;
   void MoreGames();
   void ShowBanner();
   void RateOnBack();

@@ -5,8 +5,8 @@
 
 #include "engine/camera_device.h"
 #include "engine/log.h"
-#include "engine/ui.h"
 #include "shared/state.h"
+#include "shared/timed_note.h"
 #include "view/DeviceCamera.h"
 
 void camera_switch::turnOnFrontCamera() { request("turnOnFrontCamera"); }
@@ -41,19 +41,9 @@ void camera_switch::request(const char* op) {
 }
 
 // A line by the media panel says why a camera button did nothing, for a few seconds.
-void camera_switch::show_note(const std::string& text) {
-  engine::GameObject* n = note.get();
-  auto* t = n ? n->get<engine::UiText>() : nullptr;
-  if (!t) return;
-  t->text = text;
-  n->set_active(true);
-  cancel_invoke("hide_note");
-  invoke("hide_note", kNoteSeconds);
-}
+void camera_switch::show_note(const std::string& text) { shared::show_note(*this, note.get(), text, kNoteSeconds, "hide_note"); }
 
-void camera_switch::hide_note() {
-  if (engine::GameObject* n = note.get()) n->set_active(false);
-}
+void camera_switch::hide_note() { shared::hide_note(note.get()); }
 
 void camera_switch::pass_on(const char* op) {
   if (engine::GameObject* p = plane.get()) world().send(p, op);
