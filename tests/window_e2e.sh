@@ -82,6 +82,16 @@ wait_for match start-title ref/start "$title"
 # leaves no mark on the gun, but the selector's gesture waits for the handle's, so the lever in
 # place means both are done.
 press() { xdotool keydown --window "$win" "$1" && sleep 0.1 && xdotool keyup --window "$win" "$1"; }
+# Stops the running game as the desktop does (SIGTERM: settings saved, status 143) and checks it
+# ended so and logged no error. stop_game LOG WHAT
+stop_game() {
+  kill -TERM "$game"
+  local status=0
+  wait "$game" || status=$?
+  game=
+  [ "$status" -eq 143 ] || { echo "$2 ended with $status, not 143 (stopped, settings saved)" >&2; cat "$1" >&2; exit 1; }
+  if grep -q '^\[error\]' "$1"; then cat "$1" >&2; exit 1; fi
+}
 press m
 wait_for match seated ref/seated "$counter"
 press r
@@ -117,13 +127,8 @@ pad a up
 pad back down && sleep 0.2 && pad back up  # the pad is read once a frame
 wait_for change back ref/start "$title"
 
-kill -TERM "$game"
-status=0
-wait "$game" || status=$?
-game=
-[ "$status" -eq 143 ] || { echo "the game ended with $status, not 143 (stopped, settings saved)" >&2; cat "$work/game.log" >&2; exit 1; }
+stop_game "$work/game.log" "the game"
 [ -f "$work/data/settings.sqlite3" ] || { echo "no settings saved" >&2; exit 1; }
-if grep -q '^\[error\]' "$work/game.log"; then cat "$work/game.log" >&2; exit 1; fi
 
 # The menu side by the mouse alone: CONTINUE once the start scene has loaded, CHOOSE A GUN, the
 # chooser's picture opens the gun, the gun side's arrow goes back to the chooser. A headless run
@@ -171,12 +176,7 @@ wait_for match gun-body ref/gun "$gun"
 click btn_back
 # The mouse rests where it pressed, as in the headless run: what it lights up agrees too.
 wait_for match back-to-chooser ref/back "$picture"
-kill -TERM "$game"
-status=0
-wait "$game" || status=$?
-game=
-[ "$status" -eq 143 ] || { echo "the menu run ended with $status, not 143" >&2; cat "$work/menu-game.log" >&2; exit 1; }
-if grep -q '^\[error\]' "$work/menu-game.log"; then cat "$work/menu-game.log" >&2; exit 1; fi
+stop_game "$work/menu-game.log" "the menu run"
 
 # The menus by the keyboard alone, then by the mouse: Enter continues, Down moves the focus ring
 # to SETTINGS and Enter opens them, Escape closes them with the ring back on SETTINGS; Escape on
@@ -212,8 +212,7 @@ screenshot keys-stayed.png
 SCRIPT
 (cd "$work/ref" && SDL_VIDEODRIVER=offscreen "$salvo" --headless --seed 1 --size 1280x720 --data-dir "$work/ref-keys-data" \
    --script ../keys.script >"$work/keys-ref.log" 2>&1) || { cat "$work/keys-ref.log" >&2; exit 1; }
-at() { sed -n "s/^$1:point = \([0-9]*\) \([0-9]*\)$/\1 \2/p" "$work/keys-ref.log" | { read -r x y; echo "$x $((720 - y))"; }; }
-around() { at "$1" | { read -r x y; echo "$2x$3+$((x - $2 / 2))+$((y - $3 / 2))"; }; }
+at() { point_in "$work/keys-ref.log" "$1"; }
 "$salvo" --seed 1 --size 1280x720 --data-dir "$work/keys-data" >"$work/keys-game.log" 2>&1 &
 game=$!
 win=$(timeout 60 xdotool search --sync --name '^Salvo$' | head -1)
@@ -243,10 +242,5 @@ at btn_weapons | { read -r x y; xdotool mousemove --window "$win" "$x" "$y"; }
 wait_for change hover before-hover "$choose"
 at btn_weapons | { read -r x y; xdotool mousemove --window "$win" "$x" "$y" click 1; }
 wait_for match chooser-by-mouse ref/chooser "$picture"
-kill -TERM "$game"
-status=0
-wait "$game" || status=$?
-game=
-[ "$status" -eq 143 ] || { echo "the keyboard run ended with $status, not 143" >&2; cat "$work/keys-game.log" >&2; exit 1; }
-if grep -q '^\[error\]' "$work/keys-game.log"; then cat "$work/keys-game.log" >&2; exit 1; fi
+stop_game "$work/keys-game.log" "the keyboard run"
 echo "window run passed"
