@@ -909,8 +909,13 @@ bool World::narrow() const { return screen_.y > screen_.x || float(screen_.x) < 
 
 float World::min_touch() const { return narrow() ? kMinTouchCss * css_pixel() : 0.0f; }
 
+// Files once in stay in: from then on the platform is not asked again (in the browser each ask
+// is a call into the page, several a frame).
 float World::files_arrived() const {
-  return services_.files_arrived ? std::clamp(services_.files_arrived(), 0.0f, 1.0f) : 1.0f;
+  if (files_all_in_ || !services_.files_arrived) return 1.0f;
+  float share = std::clamp(services_.files_arrived(), 0.0f, 1.0f);
+  files_all_in_ = share >= 1.0f;
+  return share;
 }
 
 SceneLoad* World::load_scene_async(std::string_view name) {

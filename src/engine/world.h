@@ -282,6 +282,7 @@ class World {
   float screen_dpi_ = 96.0f;
   std::string scene_name_;
   bool quit_requested_ = false;
+  mutable bool files_all_in_ = false;  // files_arrived() once reached 1
   std::filesystem::path pictures_folder_;
   std::vector<PictureDone> picture_requests_;
 
